@@ -20,7 +20,9 @@ struct S_STARTUP_MESSAGE {
 // another program's) is named in its message. A database that refuses access
 // is "already running" only while another start of this installation may run
 // (`anotherMayRun`); with the installation's lock held, another program has
-// the file, and the message names it. `errorModule` gives the program's codes
+// the file, and the message names it, and names the other workstation that
+// holds it (since when, its last sign of life, the record to delete once it
+// is surely off), or says that whether one holds it cannot be told. `errorModule` gives the program's codes
 // their texts.
 S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule,
                                         bool anotherMayRun);

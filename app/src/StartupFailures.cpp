@@ -6,11 +6,13 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/SystemMessages.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/DatabaseHold.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/WinError.h"
 #include "platform/registry/RegKey.h"
 
 #include <cstdio>
+#include <ctime>
 
 std::string ComErrorText(HRESULT hr)
 {
@@ -56,6 +58,44 @@ S_STARTUP_MESSAGE RestoreNotSettled(HRESULT hr)
             {RegisteredDatabasePath(), ComErrorText(hr)}};
 }
 
+// Local time for a message: "2026-12-17 08:30".
+std::string LocalTimeText(std::int64_t utcSeconds)
+{
+    const std::time_t t = static_cast<std::time_t>(utcSeconds);
+    std::tm tm {};
+    char text[32] = "?";
+    if (::localtime_r(&t, &tm)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+    return text;
+}
+
+// A database refused while no other start of this installation runs: who
+// holds it, as the record beside its lock file tells. Another program of
+// this workstation (or a holder gone meanwhile) gets the message of old.
+S_STARTUP_MESSAGE HeldDatabaseMessage()
+{
+    const std::string database = RegisteredDatabasePath();
+    std::string lock;
+    if (platform::registry::RegGetString(HKEY_LOCAL_MACHINE, VELDBACCESSLib::kDatabaseKey,
+                                         VELDBACCESSLib::kLockPathValue, lock) != ERROR_SUCCESS || lock.empty())
+        return {CAppOrvia::MSG_DATABASE_IN_USE, CAppOrvia::TYPE_WARNING_CONTINUE, {database}};
+    using Holder = platform::db::DatabaseHold::Holder;
+    const platform::db::DatabaseHold::Finding found = platform::db::DatabaseHold::inspect(lock);
+    switch (found.holder) {
+    case Holder::AnotherWorkstation:
+        return {CAppOrvia::MSG_DATABASE_HELD_ELSEWHERE, CAppOrvia::TYPE_WARNING_CONTINUE,
+                {database, found.record.workstation, LocalTimeText(found.record.sinceUtc),
+                 LocalTimeText(found.lastSignUtc), found.recordPath.string()}};
+    case Holder::Unreadable:
+        return {CAppOrvia::MSG_DATABASE_HOLDER_UNREADABLE, CAppOrvia::TYPE_WARNING_CONTINUE,
+                {database, found.recordPath.string(), found.cause}};
+    case Holder::CannotTell:
+        return {CAppOrvia::MSG_DATABASE_HOLD_UNTOLD, CAppOrvia::TYPE_WARNING_CONTINUE, {database, found.cause}};
+    case Holder::None:
+    case Holder::ThisWorkstation: break;
+    }
+    return {CAppOrvia::MSG_DATABASE_IN_USE, CAppOrvia::TYPE_WARNING_CONTINUE, {database}};
+}
+
 } // namespace
 
 S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule,
@@ -66,7 +106,7 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
     case E_DBA_DATABASE_ACCESS_DENIED:
         WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", ComErrorText(hr).c_str());
         if (anotherMayRun) return {CAppOrvia::MSG_ALREADY_RUNNING, CAppOrvia::TYPE_WARNING_CONTINUE};
-        return {CAppOrvia::MSG_DATABASE_IN_USE, CAppOrvia::TYPE_WARNING_CONTINUE, {RegisteredDatabasePath()}};
+        return HeldDatabaseMessage();
     case E_ADO_UNKNOWN_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_5, CAppOrvia::TYPE_ERROR_CONTINUE};
     case E_DBA_LOCK_FILE_MISSING:
     case E_DBA_DATA_FILE_MISSING:

@@ -5,6 +5,9 @@
 #include "app/StartupFailures.h"
 #include "VelDBAccess/VelDBAccess.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 struct FailureCase {
@@ -55,6 +58,59 @@ INSTANTIATE_TEST_SUITE_P(
         std::snprintf(name, sizeof name, "x%08X", static_cast<unsigned>(info.param.code));
         return std::string(name) + (info.param.anotherMayRun ? "_another_start" : "");
     });
+
+// A database refused while no other start of this installation runs: the
+// record beside its lock file says who holds it, and the message tells the
+// clinic that, or that it cannot be told.
+struct HolderCase {
+    const char* name;
+    const char* record;  // the text beside the lock file; null for none
+    bool lockNameTooLong; // the lock file's folder cannot keep a record beside it
+    std::uint32_t message;
+    std::vector<std::string> inserts; // after the database file; "%record" is the record's path, "*" any text
+};
+
+class HeldDatabase : public app_testing::AppFixture, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(HeldDatabase, MessageNamesTheHolder)
+{
+    const HolderCase& c = GetParam();
+    std::string lock = LockPath();
+    if (c.lockNameTooLong) {
+        lock = machine.File("Data/" + std::string(250, 'L'));
+        std::filesystem::copy_file(LockPath(), lock);
+        SetMachineString("Database", "Lock", lock);
+    }
+    const std::string record = lock + ".holder";
+    if (c.record) std::ofstream(record) << c.record;
+    const S_STARTUP_MESSAGE shown = ReportDatabaseFailure(E_DBA_DATABASE_ACCESS_DENIED, nullptr, false);
+    EXPECT_EQ(shown.message, c.message);
+    EXPECT_EQ(shown.type, 0x10004u);
+    ASSERT_EQ(shown.inserts.size(), c.inserts.size() + 1);
+    EXPECT_EQ(shown.inserts[0], DatabasePath());
+    for (size_t i = 0; i < c.inserts.size(); ++i) {
+        if (c.inserts[i] == "*") {
+            EXPECT_FALSE(shown.inserts[i + 1].empty());
+            continue;
+        }
+        EXPECT_EQ(shown.inserts[i + 1], c.inserts[i] == "%record" ? record : c.inserts[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, HeldDatabase,
+    ::testing::Values(
+        HolderCase{"NoRecord", nullptr, false, 0x4F2F0086, {}},
+        HolderCase{"AnotherWorkstation",
+                   "Beacon database holder 1\nworkstation=EXAM-ROOM\nmachine=elsewhere\nboot=b\nprocess=77\n"
+                   "process-start=5\nsince=1765000000\ntoken=t\nend\n",
+                   false, 0x4F2F008A, {"EXAM-ROOM", "*", "*", "%record"}},
+        HolderCase{"Damaged", "not a record", false, 0x4F2F008B,
+                   {"%record", "it is not a holder record of this program"}},
+        HolderCase{"CutShort", "Beacon database holder 1\nworkstation=EXAM-ROOM\n", false, 0x4F2F008B,
+                   {"%record", "it is incomplete"}},
+        HolderCase{"FolderKeepsNoRecord", nullptr, true, 0x4F2F008D, {"File name too long"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComErrorText, SystemTextElseDispatchNumberElseCode)
 {

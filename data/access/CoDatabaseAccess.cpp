@@ -17,6 +17,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/SystemMessages.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/DatabaseHold.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/registry/Registry.h"
 
@@ -194,6 +195,8 @@ HRESULT CoDatabaseAccess::LockDatabaseAccess()
         s.lock->setCursorLocation(platform::db::CursorLocation::Server);
         s.lock->setMode(platform::db::ConnectMode::ShareExclusive);
         s.lock->open(connectionString.substr(std::string(kConnectionPrefix).size()));
+        if (const auto& hold = s.lock->hold(); hold && !hold->settled().empty())
+            WriteErrorLog("HOLD SETTLED", ("CoDatabaseAccess: " + hold->settled() + ".").c_str());
         return S_OK;
     } catch (const platform::db::DbError& e) {
         WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED",
@@ -230,6 +233,8 @@ HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
             auto connection = object->GetConnection();
             connection->setCursorLocation(cursor == CLIENT_SIDE_CURSOR ? platform::db::CursorLocation::Client
                                                                        : platform::db::CursorLocation::Server);
+            // What it writes reaches the file only while the lock's hold is still this process's.
+            connection->guardWrites(s.lock ? s.lock->hold() : nullptr);
             connection->open(connectionString.substr(std::string(kConnectionPrefix).size()));
             return S_OK;
         } catch (const platform::db::DbError& e) {

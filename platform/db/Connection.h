@@ -17,6 +17,7 @@
 
 namespace platform::db {
 
+class DatabaseHold;
 namespace detail {
 class Session;
 }
@@ -54,7 +55,9 @@ public:
     // Read gives a read-only connection; any share-deny mode (share-exclusive
     // above all) takes an exclusive lock on the file (flock) that every other
     // such open of the file, in this process or another, is refused while it
-    // lasts. Settable only while closed.
+    // lasts, and holds the file against other workstations that reach it
+    // through a share, where that lock may not reach (hold()). Settable only
+    // while closed.
     ConnectMode mode() const { return mode_; }
     void setMode(ConnectMode mode);
 
@@ -68,6 +71,14 @@ public:
     ObjectState state() const { return session_ ? ObjectState::Open : ObjectState::Closed; }
     bool isOpen() const { return session_ != nullptr; }
     const std::filesystem::path& path() const { return path_; }
+
+    // The hold a share-deny open has on its file (DatabaseHold.h) while open; null otherwise.
+    const std::shared_ptr<DatabaseHold>& hold() const { return hold_; }
+    // Commits on this connection's file are refused (rolled back, the
+    // statement fails) once `hold` is no longer this process's, as long as
+    // the connection is open with it. Settable while closed or open; null
+    // guards nothing.
+    void guardWrites(std::shared_ptr<DatabaseHold> hold);
 
     // Nested transactions (savepoints). BeginTrans returns the new nesting
     // level (1 for the outermost). A level that fails to commit (another
@@ -124,6 +135,8 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<detail::Session> session_;
     int lockFd_ = -1;
+    std::shared_ptr<DatabaseHold> hold_;  // held while open in a share-deny mode
+    std::shared_ptr<DatabaseHold> guard_; // the hold this connection's commits need
     std::vector<std::string> levels_; // savepoint names, outermost first
     std::string beganTransaction_;    // the level that began the engine's transaction, if one of ours did
     std::vector<Error> errors_;

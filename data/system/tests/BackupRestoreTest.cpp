@@ -147,13 +147,17 @@ protected:
         return verdict;
     }
 
-    // The files beside the database other than it, its lock and the database kept aside.
+    // The files beside the database other than it, its lock (with the record
+    // of its holder while the broker has it open) and the database kept aside.
     Names LeftBeside()
     {
         Names left;
+        const bool open = key != 0;
         for (const auto& entry : std::filesystem::directory_iterator(platform::sys::DirectoryOf(database))) {
             const std::string name = entry.path().filename().string();
-            if (name != "Beacon.db" && name != "Beacon.lock" && name != "tempdb.mdb") left.push_back(name);
+            if (name != "Beacon.db" && name != "Beacon.lock" && name != "tempdb.mdb" &&
+                !(open && name == "Beacon.lock.holder"))
+                left.push_back(name);
         }
         return left;
     }

@@ -1,16 +1,17 @@
 #include "platform/db/Connection.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/DatabaseHold.h"
 #include "platform/db/src/Session.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/WholeFileLock.h"
 
 namespace platform::db {
 
@@ -65,6 +66,13 @@ void Connection::setMode(ConnectMode mode)
     mode_ = mode;
 }
 
+void Connection::guardWrites(std::shared_ptr<DatabaseHold> hold)
+{
+    if (isOpen() && guard_) session_->unguardCommits(guard_);
+    guard_ = std::move(hold);
+    if (isOpen() && guard_) session_->guardCommits(guard_);
+}
+
 void Connection::requireOpen(const char* source) const
 {
     if (!isOpen()) throw DbError(kErrObjectClosed, "The connection is closed.", source);
@@ -72,6 +80,16 @@ void Connection::requireOpen(const char* source) const
 
 void Connection::fail(const DbError& error)
 {
+    if (error.nativeError() == SQLITE_CONSTRAINT_COMMITHOOK) {
+        // Refused by the guard of the hold (guardWrites): told by its cause, as a database another holds.
+        Error lost = error.error();
+        lost.description = "The database is no longer held by this program: the record of its hold beside the "
+                           "lock file was removed or replaced, or cannot be read now. Nothing of this was stored.";
+        lost.systemError = ERROR_SHARING_VIOLATION;
+        errors_.assign(1, lost);
+        noteFailure(lost);
+        throw DbError(lost);
+    }
     errors_.assign(1, error.error());
     noteFailure(error.error());
     throw error;
@@ -82,13 +100,19 @@ void Connection::open(const std::filesystem::path& path)
     try {
         if (isOpen()) throw DbError(kErrIllegalOperation, "The connection is already open.", "Connection::Open");
         int fd = -1;
+        std::shared_ptr<DatabaseHold> hold;
+        const auto letGo = [&] {
+            if (hold) hold->release();
+            if (fd < 0) return;
+            platform::sys::UnlockWholeFile(fd);
+            ::close(fd);
+        };
         if (wantsExclusive(mode_)) {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
                 throw DbError(kErrEngine, "Could not open '" + path.string() + "': " + std::strerror(errno),
                               "Connection::Open", SQLITE_CANTOPEN);
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                const int err = errno;
+            if (const int err = platform::sys::TryLockWholeFile(fd); err != 0) {
                 ::close(fd);
                 throw DbError(kErrEngine,
                               "The file '" + path.string() + "' is already in use" +
@@ -97,11 +121,14 @@ void Connection::open(const std::filesystem::path& path)
             }
         }
         try {
+            if (fd >= 0) hold = DatabaseHold::claim(path);
             session_ = detail::Session::open(path.string(), wantsReadOnly(mode_));
         } catch (...) {
-            if (fd >= 0) ::close(fd);
+            letGo();
             throw;
         }
+        if (guard_) session_->guardCommits(guard_);
+        hold_ = std::move(hold);
         lockFd_ = fd;
         path_ = path;
         errors_.clear();
@@ -124,9 +151,14 @@ void Connection::close()
         }
         endLevels();
     }
+    if (guard_) session_->unguardCommits(guard_);
     session_.reset();
+    if (hold_) {
+        hold_->release();
+        hold_.reset();
+    }
     if (lockFd_ >= 0) {
-        ::flock(lockFd_, LOCK_UN);
+        platform::sys::UnlockWholeFile(lockFd_);
         ::close(lockFd_);
         lockFd_ = -1;
     }

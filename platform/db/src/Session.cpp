@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -9,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseHold.h"
 #include "platform/db/src/JournalWatch.h"
 #include "platform/db/src/RowCells.h"
 #include "platform/sys/Files.h"
@@ -247,9 +250,10 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
     sqlite3_commit_hook(
         db,
         [](void* of) {
-            auto* committing = static_cast<Session*>(of);
-            committing->reachedCommit_ = true;
-            JournalWatch::begin(committing->db_, committing->journal_);
+            auto* session = static_cast<Session*>(of);
+            if (!session->mayCommit()) return 1; // the engine rolls back
+            session->reachedCommit_ = true;
+            JournalWatch::begin(session->db_, session->journal_);
             return 0;
         },
         session.get());
@@ -472,6 +476,26 @@ bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source)
                source};
     note.systemError = again;
     tellUnsyncedCommit(note);
+    return true;
+}
+
+void Session::guardCommits(const std::shared_ptr<DatabaseHold>& hold)
+{
+    std::lock_guard lock(guardsMutex_);
+    guards_.push_back(hold);
+}
+
+void Session::unguardCommits(const std::shared_ptr<DatabaseHold>& hold)
+{
+    std::lock_guard lock(guardsMutex_);
+    if (const auto it = std::find(guards_.begin(), guards_.end(), hold); it != guards_.end()) guards_.erase(it);
+}
+
+bool Session::mayCommit()
+{
+    std::lock_guard lock(guardsMutex_);
+    for (const auto& hold : guards_)
+        if (!hold->stillOurs()) return false;
     return true;
 }
 

@@ -23,6 +23,10 @@
 #include "platform/db/Value.h"
 #include "platform/db/src/WaitBudget.h"
 
+namespace platform::db {
+class DatabaseHold;
+}
+
 namespace platform::db::detail {
 
 // Raises DbError for a failed SQLite call, with the handle's message.
@@ -81,6 +85,11 @@ public:
     void forgetCommit() { reachedCommit_ = false; }
     // The rollback journal's name beside the session's file.
     const std::string& journal() const { return journal_; }
+    // While a hold guards the session, its commits are refused (rolled back)
+    // once that hold is no longer this process's (DatabaseHold::stillOurs).
+    // Each guard is taken away once for each time it was given.
+    void guardCommits(const std::shared_ptr<DatabaseHold>& hold);
+    void unguardCommits(const std::shared_ptr<DatabaseHold>& hold);
 
     Session(sqlite3* db, bool readOnly, std::string key);
     Session(const Session&) = delete;
@@ -97,6 +106,9 @@ private:
     int openActions_ = 0;           // action scopes open; under the handle's mutex
     std::atomic<bool> reachedCommit_{false}; // set by the engine's commit hook
     std::string journal_;
+    bool mayCommit();
+    std::mutex guardsMutex_;
+    std::vector<std::shared_ptr<DatabaseHold>> guards_;
 };
 
 // Undoes what a savepoint covers and ends it. A savepoint that began the

@@ -1,0 +1,304 @@
+// Two workstations on one data folder whose file locks do not reach each
+// other (a share whose client keeps locks to itself): each process here
+// keeps its locks to itself and names a workstation of its own. The second
+// is refused and told who holds the database; a holder that ended without
+// letting go is settled as the clinic is told; a holder that lost its record
+// writes nothing more.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VelDBAccess/VelDBAccess.h"
+#include "platform/db/DbInterfaces.h"
+#include "platform/db/HolderRecord.h"
+#include "testing/TempBeaconDatabase.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kThisWorkstation = "FRONT-DESK";
+constexpr const char* kOpened = "0x00000000";
+constexpr const char* kRefused = "0x8fea0008";
+
+// The broker's test program in a process of its own, as workstation `workstation`.
+class Probe {
+public:
+    Probe(const std::string& what, const std::string& workstation)
+    {
+        int out[2], in[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("BEACON_TEST_WORKSTATION=", 0) != 0) env.emplace_back(*e);
+        env.push_back("BEACON_TEST_WORKSTATION=" + workstation);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const char* bin = std::getenv("BEACON_BIN_DIR");
+        const std::string program = std::string(bin ? bin : ".") + "/../tests/DbAccessProbe";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::execle(program.c_str(), program.c_str(), what.c_str(), nullptr, envp.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = ::fdopen(out[0], "r");
+    }
+    ~Probe() { end(); }
+    pid_t pid() const { return pid_; }
+    // The next line it printed: a result, or "" once it ended.
+    std::string line()
+    {
+        char text[64] = {};
+        if (!output_ || !std::fgets(text, sizeof text, output_)) return "";
+        return std::string(text).substr(0, 10);
+    }
+    void signal(int sig)
+    {
+        ::kill(pid_, sig);
+        if (sig == SIGKILL) reap();
+    }
+    // Lets a holding probe close the broker and end.
+    void end()
+    {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+        reap();
+        if (output_) std::fclose(output_);
+        output_ = nullptr;
+    }
+
+private:
+    void reap()
+    {
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    int input_ = -1;
+    FILE* output_ = nullptr;
+};
+
+class WorkstationsOnOneShare : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ::setenv("BEACON_TEST_LOCKS_PER_PROCESS", "1", 1);
+        ::setenv("BEACON_TEST_WORKSTATION", kThisWorkstation, 1);
+        record = platform::db::HolderRecord::pathBeside(install.LockPath());
+    }
+    void TearDown() override
+    {
+        close();
+        ::unsetenv("BEACON_TEST_LOCKS_PER_PROCESS");
+        ::unsetenv("BEACON_TEST_WORKSTATION");
+    }
+
+    HRESULT open()
+    {
+        key = 0;
+        const HRESULT hr = install.Broker()->Open(&key);
+        if (FAILED(hr)) key = 0;
+        return hr;
+    }
+    void close()
+    {
+        if (key) install.Broker()->Close(key);
+        key = 0;
+    }
+    std::shared_ptr<platform::db::Connection> server()
+    {
+        platform::com::ComPtr<VELDBACCESSLib::IConnections> connections;
+        IUnknown* lent = nullptr;
+        EXPECT_EQ(install.Broker()->QueryInterface(connections.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(connections->GetConnection(key, VELDBACCESSLib::SERVER_SIDE_CURSOR, &lent), S_OK);
+        return platform::db::connectionOf(lent);
+    }
+    // The patients stored, as another program reads the file.
+    std::int64_t patients() const
+    {
+        auto reader = platform::db::Connection::create();
+        reader->setMode(platform::db::ConnectMode::Read);
+        reader->open(install.DatabasePath());
+        auto rs = platform::db::Recordset::create();
+        rs->open("SELECT count(*) FROM PATIENT", reader, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                 platform::db::CommandType::Text);
+        return rs->value(0).toInt64();
+    }
+    std::string recordText() const
+    {
+        std::ifstream in(record);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void writeText(const std::filesystem::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::trunc) << text;
+    }
+
+    beacon::testing::TempBeaconDatabase install;
+    std::filesystem::path record;
+    DWORD key = 0;
+};
+
+TEST_F(WorkstationsOnOneShare, TheSecondIsRefusedToldWhoHoldsItAndStoresNothing)
+{
+    ASSERT_EQ(open(), S_OK);
+    const std::int64_t before = patients();
+    Probe other("save", "EXAM-ROOM");
+    EXPECT_EQ(other.line(), kRefused);
+    EXPECT_EQ(other.line(), ""); // refused, it got no connection to store with
+    other.end();
+    EXPECT_EQ(patients(), before);
+    const std::string log = install.ErrorLog();
+    EXPECT_NE(log.find("The database is held by workstation '" + std::string(kThisWorkstation) + "' (process " +
+                       std::to_string(::getpid()) + ") since "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(", last sign of life "), std::string::npos) << log;
+
+    // Let go, the database is the other workstation's to take.
+    close();
+    EXPECT_FALSE(std::filesystem::exists(record));
+    Probe after("save", "EXAM-ROOM");
+    EXPECT_EQ(after.line(), kOpened);
+    EXPECT_EQ(after.line(), kOpened);
+    after.end();
+    EXPECT_EQ(patients(), before + 1);
+}
+
+// A holder that ended without letting go, or that is stopped, or a record
+// that cannot be read: what the next start here does, and what the clinic
+// does about it.
+struct LeftHolder {
+    const char* name;
+    const char* holder;     // the workstation of the probe that holds; null: `damage` is the record
+    int signal;             // what happens to that probe: SIGKILL (it ends) or SIGSTOP (it freezes)
+    const char* damage;     // the record's text when no probe holds
+    HRESULT opened;         // this workstation's open meanwhile
+    const char* logged;     // in the error log after that open
+    bool clinicRemovesRecord; // else the holder is let go (continued and ended)
+};
+
+class HolderLeftBehind : public WorkstationsOnOneShare, public ::testing::WithParamInterface<LeftHolder> {};
+
+TEST_P(HolderLeftBehind, IsSettledOnlyWhenProvedOrToldByTheClinic)
+{
+    const LeftHolder& c = GetParam();
+    std::unique_ptr<Probe> probe;
+    std::string logged = c.logged;
+    if (c.holder) {
+        probe = std::make_unique<Probe>("hold", c.holder);
+        ASSERT_EQ(probe->line(), kOpened);
+        const std::string pid = std::to_string(probe->pid());
+        if (const auto at = logged.find("%pid"); at != std::string::npos) logged.replace(at, 4, pid);
+        probe->signal(c.signal);
+    } else {
+        writeText(record, c.damage);
+    }
+    const std::string left = std::filesystem::exists(record) ? recordText() : "";
+    EXPECT_EQ(open(), c.opened);
+    EXPECT_NE(install.ErrorLog().find(logged), std::string::npos) << install.ErrorLog();
+    if (c.opened == S_OK) return;
+    // Refused, nothing of the holder's was touched.
+    EXPECT_EQ(recordText(), left);
+    if (c.clinicRemovesRecord) {
+        std::filesystem::remove(record);
+    } else {
+        probe->signal(SIGCONT);
+        probe->end();
+    }
+    EXPECT_EQ(open(), S_OK) << install.ErrorLog();
+}
+
+const std::string kCutShort = "Beacon database holder 1\nworkstation=EXAM-ROOM\nmachine=x\nboot=y\nprocess=7\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HolderLeftBehind,
+    ::testing::Values(
+        // This workstation's process is gone: proved, so settled at once.
+        LeftHolder{"ThisWorkstationDied", kThisWorkstation, SIGKILL, nullptr, S_OK, "\tHOLD SETTLED\tCoDatabaseAccess: Removed the record of process %pid of this workstation since ", false},
+        // Stopped, it still runs: held, until it goes on and closes.
+        LeftHolder{"ThisWorkstationFrozen", kThisWorkstation, SIGSTOP, nullptr, E_DBA_DATABASE_ACCESS_DENIED, "The database is held by process %pid of this workstation since ", false},
+        // Another workstation is never taken over: the clinic removes its record once it knows it is off.
+        LeftHolder{"OtherWorkstationDied", "EXAM-ROOM", SIGKILL, nullptr, E_DBA_DATABASE_ACCESS_DENIED, "The database is held by workstation 'EXAM-ROOM' (process %pid) since ", true},
+        LeftHolder{"OtherWorkstationFrozen", "EXAM-ROOM", SIGSTOP, nullptr, E_DBA_DATABASE_ACCESS_DENIED, "The database is held by workstation 'EXAM-ROOM' (process %pid) since ", false},
+        // A record that cannot be read may be one being written: whether the database is held cannot be told.
+        LeftHolder{"RecordDamaged", nullptr, 0, "\x01\x02 not a record", E_DBA_DATABASE_ACCESS_DENIED, "cannot be read (it is not a holder record of this program): whether another workstation holds it cannot be told", true},
+        LeftHolder{"RecordCutShort", nullptr, 0, kCutShort.c_str(), E_DBA_DATABASE_ACCESS_DENIED, "cannot be read (it is incomplete)", true},
+        LeftHolder{"RecordEmpty", nullptr, 0, "", E_DBA_DATABASE_ACCESS_DENIED, "cannot be read (it is incomplete)", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Workstations starting at once: one has the database, every other is refused.
+TEST_F(WorkstationsOnOneShare, OfSeveralStartingAtOnceOneHoldsTheDatabase)
+{
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<Probe>> probes;
+        for (const char* name : {"ROOM-1", "ROOM-2", "ROOM-3", "ROOM-4"}) probes.push_back(std::make_unique<Probe>("hold", name));
+        int opened = 0, refused = 0;
+        for (auto& probe : probes) {
+            const std::string result = probe->line();
+            opened += result == kOpened;
+            refused += result == kRefused;
+        }
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(refused, 3);
+        probes.clear();
+        EXPECT_FALSE(std::filesystem::exists(record));
+    }
+}
+
+// The holder's record replaced (another workstation took the database after
+// the share's server lost it) or gone: the holder writes nothing more, in a
+// transaction begun before or a statement of its own, and leaves the other's
+// record alone.
+TEST_F(WorkstationsOnOneShare, AHolderThatLostItsRecordWritesNothing)
+{
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        ASSERT_EQ(open(), S_OK);
+        auto connection = server();
+        const std::int64_t before = patients();
+        connection->beginTrans();
+        connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('IN-TRANSACTION', 'A')");
+        platform::db::HolderRecord other;
+        other.workstation = "EXAM-ROOM";
+        other.machineId = "elsewhere";
+        other.bootId = "its-boot";
+        other.pid = 4242;
+        other.token = "theirs";
+        if (replaced) {
+            writeText(record.string() + ".new", other.text());
+            std::filesystem::rename(record.string() + ".new", record);
+        } else {
+            std::filesystem::remove(record);
+        }
+        EXPECT_THROW(connection->commitTrans(), platform::db::DbError);
+        EXPECT_THROW(connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('ALONE', 'B')"),
+                     platform::db::DbError);
+        EXPECT_EQ(patients(), before);
+        close();
+        EXPECT_EQ(std::filesystem::exists(record), replaced);
+        if (replaced) {
+            EXPECT_EQ(recordText(), other.text());
+        }
+        std::filesystem::remove(record);
+    }
+}
+
+} // namespace

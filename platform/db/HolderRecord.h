@@ -1,0 +1,30 @@
+#pragma once
+// The record that names the workstation holding a database: a small text
+// file beside the database's lock file ("<lock file>.holder"), one
+// "key=value" line per field under a first line that names the form.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::db {
+
+struct HolderRecord {
+    std::string workstation;       // the holder's host name
+    std::string machineId;         // its machine's identity
+    std::string bootId;            // the boot the holder ran in
+    int pid = 0;                   // its process
+    std::uint64_t processStart = 0; // when that process started in that boot (clock ticks)
+    std::int64_t sinceUtc = 0;     // when it took the database (seconds since 1970, UTC)
+    std::string token;             // this hold's own mark, new at each claim
+
+    static std::filesystem::path pathBeside(const std::filesystem::path& lockFile);
+
+    std::string text() const;
+    // The record `text` holds, or nothing and why (`fault`): a file that is
+    // not a whole record is damaged, or still being written by its maker.
+    static std::optional<HolderRecord> parse(std::string_view text, std::string& fault);
+};
+
+} // namespace platform::db

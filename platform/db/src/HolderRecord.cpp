@@ -1,0 +1,91 @@
+#include "platform/db/HolderRecord.h"
+
+#include <charconv>
+#include <map>
+
+namespace platform::db {
+
+namespace {
+
+constexpr std::string_view kForm = "Beacon database holder 1";
+
+// A field's value on one line: line breaks and other control characters
+// would make a record that reads back as damaged.
+std::string oneLine(const std::string& value)
+{
+    std::string clean;
+    for (char c : value) clean += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    return clean;
+}
+
+template <typename T>
+bool number(const std::string& text, T& out)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::filesystem::path HolderRecord::pathBeside(const std::filesystem::path& lockFile)
+{
+    return lockFile.string() + ".holder";
+}
+
+std::string HolderRecord::text() const
+{
+    return std::string(kForm) + "\nworkstation=" + oneLine(workstation) + "\nmachine=" + oneLine(machineId) +
+           "\nboot=" + oneLine(bootId) + "\nprocess=" + std::to_string(pid) +
+           "\nprocess-start=" + std::to_string(processStart) + "\nsince=" + std::to_string(sinceUtc) +
+           "\ntoken=" + oneLine(token) + "\nend\n";
+}
+
+std::optional<HolderRecord> HolderRecord::parse(std::string_view text, std::string& fault)
+{
+    fault.clear();
+    std::map<std::string, std::string, std::less<>> fields;
+    bool formSeen = false, ended = false;
+    while (!text.empty() && !ended) {
+        const auto eol = text.find('\n');
+        if (eol == std::string_view::npos) break; // a last line without its end: cut short
+        const std::string_view line = text.substr(0, eol);
+        text.remove_prefix(eol + 1);
+        if (!formSeen) {
+            if (line != kForm) {
+                fault = "it is not a holder record of this program";
+                return std::nullopt;
+            }
+            formSeen = true;
+        } else if (line == "end") {
+            ended = true;
+        } else if (const auto eq = line.find('='); eq != std::string_view::npos) {
+            fields.emplace(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+        }
+    }
+    if (!formSeen || !ended) {
+        // Cut short anywhere, its first line included, it may be one its maker is writing.
+        const bool cut = formSeen || kForm.substr(0, text.size()) == text;
+        fault = cut ? "it is incomplete" : "it is not a holder record of this program";
+        return std::nullopt;
+    }
+    HolderRecord record;
+    const auto field = [&](const char* name) -> const std::string* {
+        const auto it = fields.find(std::string_view(name));
+        return it == fields.end() ? nullptr : &it->second;
+    };
+    const std::string *workstation = field("workstation"), *machine = field("machine"), *boot = field("boot"),
+                      *process = field("process"), *start = field("process-start"), *since = field("since"),
+                      *token = field("token");
+    if (!workstation || !machine || !boot || !process || !start || !since || !token || token->empty() ||
+        !number(*process, record.pid) || !number(*start, record.processStart) || !number(*since, record.sinceUtc)) {
+        fault = "a field is missing or damaged";
+        return std::nullopt;
+    }
+    record.workstation = *workstation;
+    record.machineId = *machine;
+    record.bootId = *boot;
+    record.token = *token;
+    return record;
+}
+
+} // namespace platform::db
