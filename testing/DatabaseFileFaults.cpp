@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/db/LayeredFile.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
 #include "testing/UnsyncedNames.h"
@@ -26,11 +27,11 @@ struct File {
     const char* path; // the engine keeps it valid while the file is open
     bool syncsFolder; // a journal made anew: the underlying layer syncs its folder at its first sync
     bool database;    // a main database file
-    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
-File* Of(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
-sqlite3_file* Real(sqlite3_file* file) { return Of(file)->real(); }
+using Layer = platform::db::LayeredFile<File>;
+File* Of(sqlite3_file* file) { return Layer::Of(file); }
+sqlite3_file* Real(sqlite3_file* file) { return Layer::Below(file); }
 
 // The engine's result for a fault the seam gives, or SQLITE_OK.
 int Injected(FileOperation operation, const char* path, int ioError)
@@ -41,11 +42,6 @@ int Injected(FileOperation operation, const char* path, int ioError)
     return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? SQLITE_FULL : ioError;
 }
 
-int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
-int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
-{
-    return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
-}
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
     if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_WRITE)) return rc;
@@ -70,8 +66,6 @@ int Sync(sqlite3_file* f, int flags)
     UnsyncedNames::Process().FileSynced(Of(f)->path);
     return rc;
 }
-int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
-int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
 std::mutex lockLetGoMutex;
 LockLetGo lockLetGo;
 
@@ -87,22 +81,6 @@ int Unlock(sqlite3_file* f, int level)
     if (hook) hook(Of(f)->path, level);
     return rc;
 }
-int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
-int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
-int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
-int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
-int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
-{
-    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
-}
-int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); }
-void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
-int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
-int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out)
-{
-    return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
-}
-int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) { return Real(f)->pMethods->xUnfetch(Real(f), offset, page); }
 
 int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFlags)
 {
@@ -112,11 +90,11 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
     const bool made = path && (flags & SQLITE_OPEN_CREATE) && ::access(path, F_OK) != 0;
     file->syncsFolder =
         (flags & SQLITE_OPEN_CREATE) && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL));
-    const int rc = underlying->xOpen(underlying, path, file->real(), flags, outFlags);
+    const int rc = underlying->xOpen(underlying, path, Real(f), flags, outFlags);
     if (rc == SQLITE_OK && made) UnsyncedNames::Process().Created(path);
     if (rc == SQLITE_OK && path) UnsyncedNames::Process().WrittenInPlace(path);
     // The engine closes a file whose methods are set, even after a failed open.
-    file->base.pMethods = file->real()->pMethods ? &methods : nullptr;
+    file->base.pMethods = Real(f)->pMethods ? &methods : nullptr;
     return rc;
 }
 
@@ -152,10 +130,11 @@ void UseFaultableDatabaseFiles()
     static std::once_flag once;
     std::call_once(once, [] {
         underlying = sqlite3_vfs_find(nullptr);
-        methods = sqlite3_io_methods{3,        Close,     Read,    Write,    Truncate,   Sync,
-                                     FileSize, Lock,      Unlock,  CheckReservedLock,    FileControl,
-                                     SectorSize, DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier,
-                                     ShmUnmap, Fetch,     Unfetch};
+        methods = Layer::Methods();
+        methods.xWrite = Write;
+        methods.xTruncate = Truncate;
+        methods.xSync = Sync;
+        methods.xUnlock = Unlock;
         // Everything else (names, time, randomness, libraries) as the underlying layer does it.
         faultable = *underlying;
         faultable.pNext = nullptr;

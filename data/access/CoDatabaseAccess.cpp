@@ -128,7 +128,7 @@ HRESULT CoDatabaseAccess::BuildConnectionString(int kind, std::string& text)
     }
 }
 
-HRESULT CoDatabaseAccess::CheckDatabaseFiles()
+HRESULT CoDatabaseAccess::CheckLockFile()
 {
     std::string lockPath;
     HRESULT hr = GetDatabasePath(kLockPath, lockPath);
@@ -147,9 +147,14 @@ HRESULT CoDatabaseAccess::CheckDatabaseFiles()
         logCode(E_DBA_LOCK_FILE_MISSING, lockPath);
         return E_DBA_LOCK_FILE_MISSING;
     }
+    return S_OK;
+}
 
+HRESULT CoDatabaseAccess::CheckDataFile()
+{
+    struct stat st {};
     std::string dataPath;
-    hr = GetDatabasePath(kDatabasePath, dataPath);
+    const HRESULT hr = GetDatabasePath(kDatabasePath, dataPath);
     if (FAILED(hr)) return hr;
     // Writable: the file is there, not marked read-only (no write bit for
     // anyone, which holds for every user, as a read-only attribute does) and
@@ -344,6 +349,15 @@ HRESULT CoDatabaseAccess::SettleReplacement()
     return code;
 }
 
+HRESULT CoDatabaseAccess::OpenUnderHold()
+{
+    HRESULT hr = CheckDataFile();
+    if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);
+    if (SUCCEEDED(hr)) hr = OpenDataConnection(SERVER_SIDE_CURSOR);
+    if (SUCCEEDED(hr)) hr = CheckDatabaseContent();
+    return hr;
+}
+
 HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
 {
     if (!pdwAccessKey) return E_DBA_INVALID_ARG;
@@ -353,19 +367,23 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
         WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", "CoDatabaseAccess::Open - Database access key already exists");
         return E_DBA_DATABASE_ACCESS_DENIED;
     }
-    HRESULT hr = SettleReplacement();
-    if (SUCCEEDED(hr)) hr = CheckDatabaseFiles();
-    if (SUCCEEDED(hr)) hr = LockDatabaseAccess();
-    if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);
-    if (SUCCEEDED(hr)) hr = OpenDataConnection(SERVER_SIDE_CURSOR);
-    if (SUCCEEDED(hr)) hr = CheckDatabaseContent();
+    // The hold comes first: nothing in the data folder is read, settled or
+    // written before it, so a start refused because another holds the
+    // database leaves the folder as it found it. Under a hold kept across a
+    // replacement the step that keeps it settles its own marker; the
+    // database is opened as that step left it.
+    const bool kept = HoldKept();
+    HRESULT hr = kept ? KeptHoldStillHeld() : CheckLockFile();
+    if (SUCCEEDED(hr) && !kept) hr = LockDatabaseAccess();
+    if (SUCCEEDED(hr) && !kept) hr = SettleReplacement();
+    if (SUCCEEDED(hr)) hr = OpenUnderHold();
     if (FAILED(hr)) {
         // Nothing a failed Open took stays open, whichever step failed: the
-        // connections and the lock go, so that a later Open of a good file
-        // (the one a restore puts back) succeeds in this process too.
+        // connections go, and the lock too unless it was kept for the step
+        // that replaces the database, which decides about it.
         CloseDataConnection(CLIENT_SIDE_CURSOR);
         CloseDataConnection(SERVER_SIDE_CURSOR);
-        ReleaseDatabaseLock();
+        if (!kept) ReleaseDatabaseLock();
         logCode(hr, "CoDatabaseAccess::Open - failed");
         logCodeText(hr);
         return hr;
@@ -378,6 +396,56 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
     s.key = key;
     *pdwAccessKey = key;
     return S_OK;
+}
+
+bool CoDatabaseAccess::HoldKept()
+{
+    const BrokerState& s = state();
+    return s.key == 0 && s.lock && s.lock->isOpen();
+}
+
+HRESULT CoDatabaseAccess::KeptHoldStillHeld()
+{
+    const auto& hold = state().lock->hold();
+    if (!hold || hold->stillOurs()) return S_OK;
+    WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED",
+                  ("CoDatabaseAccess: The database is no longer held by this program: the record of its hold '" +
+                   hold->recordPath().string() + "' was removed or replaced, or cannot be read now.")
+                      .c_str());
+    // Lost for good, there is nothing left to keep; a record that cannot be
+    // read now keeps the hold for the next try.
+    if (hold->lost()) ReleaseDatabaseLock();
+    return E_DBA_DATABASE_ACCESS_DENIED;
+}
+
+HRESULT CoDatabaseAccess::CloseKeepingHold(DWORD dwAccessKey)
+{
+    BrokerState& s = state();
+    if (s.key == 0 || dwAccessKey != s.key) return E_DBA_INVALID_ARG;
+    HRESULT hr = CloseDataConnection(CLIENT_SIDE_CURSOR);
+    if (SUCCEEDED(hr)) hr = CloseDataConnection(SERVER_SIDE_CURSOR);
+    if (FAILED(hr)) {
+        logCode(hr, "CoDatabaseAccess::CloseKeepingHold - failed");
+        logCodeText(hr);
+        return hr;
+    }
+    s.key = 0;
+    return S_OK;
+}
+
+HRESULT CoDatabaseAccess::Hold()
+{
+    if (state().key != 0) return E_DBA_INVALID_ARG;
+    if (HoldKept()) return KeptHoldStillHeld();
+    HRESULT hr = CheckLockFile();
+    if (SUCCEEDED(hr)) hr = LockDatabaseAccess();
+    return hr;
+}
+
+HRESULT CoDatabaseAccess::LetGo()
+{
+    if (!HoldKept()) return S_FALSE;
+    return ReleaseDatabaseLock();
 }
 
 HRESULT CoDatabaseAccess::CloseDataConnection(int cursor)

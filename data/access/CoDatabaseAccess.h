@@ -11,14 +11,15 @@
 class CoDatabaseAccess : public platform::com::ComObjectRoot,
                          public VELDBACCESSLib::IAccess,
                          public VELDBACCESSLib::IConnections,
-                         public VELDBACCESSLib::IDatabase {
+                         public VELDBACCESSLib::IDatabase,
+                         public VELDBACCESSLib::IHold {
 public:
     static constexpr CLSID Clsid = VELDBACCESSLib::CLSID_CoDatabaseAccess;
     static constexpr bool NotAggregatable = true;
     static const platform::com::InterfaceEntry* InterfaceMap()
     {
         return platform::com::InterfaceMapOf<CoDatabaseAccess, VELDBACCESSLib::IAccess, VELDBACCESSLib::IConnections,
-                                             VELDBACCESSLib::IDatabase>();
+                                             VELDBACCESSLib::IDatabase, VELDBACCESSLib::IHold>();
     }
     static HRESULT UpdateRegistry(bool registering);
 
@@ -30,6 +31,10 @@ public:
                           IUnknown** p_ConnectionPtr) override;
     // IDatabase
     HRESULT GetDatabasePath(DWORD dwAccessKey, BSTR* pPath) override;
+    // IHold
+    HRESULT CloseKeepingHold(DWORD dwAccessKey) override;
+    HRESULT Hold() override;
+    HRESULT LetGo() override;
 
     // Which registry value: 0 the database file ("Path"), 1 its lock file ("Lock").
     enum PathKind { kDatabasePath = 0, kLockPath = 1 };
@@ -47,10 +52,20 @@ private:
     // kept aside is there, else the failing file step's error as
     // HRESULT_FROM_WIN32 (an I/O error, a full disk, a refused access): the
     // marker stays and the next open tries again.
+    // Runs under the hold only: a start refused because another holds the
+    // database leaves every file of the data folder as it found it.
     static HRESULT SettleReplacement();
-    static HRESULT CheckDatabaseFiles();
+    static HRESULT CheckLockFile();
+    static HRESULT CheckDataFile();
     static HRESULT LockDatabaseAccess();
     static HRESULT OpenDataConnection(int cursor);
+    // Opens both connections under the hold and checks what they opened.
+    static HRESULT OpenUnderHold();
+    // Whether the hold is kept with the database closed (CloseKeepingHold, Hold).
+    static bool HoldKept();
+    // Whether the kept hold is still this process's; E_DBA_DATABASE_ACCESS_DENIED
+    // (logged) when not, and a hold lost for good is let go.
+    static HRESULT KeptHoldStillHeld();
     // Whether the opened database is one of this program's; answers
     // E_ADO_COULD_NOT_CONNECT (logged) when it is not. One of an earlier
     // schema version is brought up to date: a full disk that stops it gives

@@ -56,6 +56,11 @@ public:
     // removed it, another workstation took the database) the hold is lost
     // for good and nothing more may be written.
     bool stillOurs();
+    // Whether stillOurs found the hold lost for good (not only unreadable now).
+    bool lost();
+    // Why stillOurs could not read the record when it last could not (an
+    // errno), 0 when it could.
+    int unreadable();
     // What the claim settled: the record a process of this workstation left
     // when it ended, described; empty when there was none.
     const std::string& settled() const { return settled_; }
@@ -70,6 +75,7 @@ private:
     std::string settled_;
     std::mutex mutex_;
     bool lost_ = false;
+    int unreadable_ = 0;
     bool released_ = false;
 };
 

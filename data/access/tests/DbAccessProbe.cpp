@@ -2,7 +2,8 @@
 // prints the result as 0x%08x and closes the broker again. With "hold" it
 // keeps the database open until its standard input ends, storing a patient
 // at each line it reads; with "save" it stores one at once. Each store's
-// result is printed as well.
+// result is printed as well. With "starts" it opens nothing at first: at
+// each line it reads it opens, prints the result and closes again.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,16 @@ int main(int argc, char** argv)
     if (FAILED(factory->CreateInstance(nullptr, VELDBACCESSLib::IAccess::Iid, access.ReleaseAndGetVoidAddress())))
         return 5;
     DWORD key = 0;
+    if (what == "starts") {
+        for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+            if (c != '\n') continue;
+            const HRESULT started = access->Open(&key);
+            std::printf("0x%08x\n", static_cast<unsigned>(started));
+            std::fflush(stdout);
+            if (SUCCEEDED(started)) access->Close(key);
+        }
+        return 0;
+    }
     const HRESULT hr = access->Open(&key);
     std::printf("0x%08x\n", static_cast<unsigned>(hr));
     std::fflush(stdout);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,78 +23,18 @@
 #include "VelDBAccess/VelDBAccess.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/HolderRecord.h"
+#include "platform/sys/FileFaults.h"
+#include "testing/DatabaseFileFaults.h"
+#include "testing/OtherWorkstation.h"
 #include "testing/TempBeaconDatabase.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr const char* kThisWorkstation = "FRONT-DESK";
-constexpr const char* kOpened = "0x00000000";
-constexpr const char* kRefused = "0x8fea0008";
+constexpr const char* kOpened = beacon::testing::OtherWorkstation::kOpened;
+constexpr const char* kRefused = beacon::testing::OtherWorkstation::kRefused;
 
-// The broker's test program in a process of its own, as workstation `workstation`.
-class Probe {
-public:
-    Probe(const std::string& what, const std::string& workstation)
-    {
-        int out[2], in[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return;
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("BEACON_TEST_WORKSTATION=", 0) != 0) env.emplace_back(*e);
-        env.push_back("BEACON_TEST_WORKSTATION=" + workstation);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const char* bin = std::getenv("BEACON_BIN_DIR");
-        const std::string program = std::string(bin ? bin : ".") + "/../tests/DbAccessProbe";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::execle(program.c_str(), program.c_str(), what.c_str(), nullptr, envp.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        output_ = ::fdopen(out[0], "r");
-    }
-    ~Probe() { end(); }
-    pid_t pid() const { return pid_; }
-    // The next line it printed: a result, or "" once it ended.
-    std::string line()
-    {
-        char text[64] = {};
-        if (!output_ || !std::fgets(text, sizeof text, output_)) return "";
-        return std::string(text).substr(0, 10);
-    }
-    void signal(int sig)
-    {
-        ::kill(pid_, sig);
-        if (sig == SIGKILL) reap();
-    }
-    // Lets a holding probe close the broker and end.
-    void end()
-    {
-        if (input_ >= 0) ::close(input_);
-        input_ = -1;
-        reap();
-        if (output_) std::fclose(output_);
-        output_ = nullptr;
-    }
-
-private:
-    void reap()
-    {
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    int input_ = -1;
-    FILE* output_ = nullptr;
-};
+using Probe = beacon::testing::OtherWorkstation;
 
 class WorkstationsOnOneShare : public ::testing::Test {
 public:
@@ -299,6 +240,87 @@ TEST_F(WorkstationsOnOneShare, AHolderThatLostItsRecordWritesNothing)
         }
         std::filesystem::remove(record);
     }
+}
+
+// The clinic removes the record of a workstation that still runs, idle, and
+// another workstation takes the database: the first reads nothing more and
+// makes no journal beside the other's (whose locks it does not see), each of
+// its steps refused as the database held by another; every save of the
+// other's told done is stored.
+TEST_F(WorkstationsOnOneShare, AHolderThatLostItsRecordTouchesTheDatabaseFilesNoMore)
+{
+    beacon::testing::UseFaultableDatabaseFiles();
+    ASSERT_EQ(open(), S_OK);
+    auto connection = server();
+    std::filesystem::remove(record);
+    Probe other("hold", "EXAM-ROOM");
+    ASSERT_EQ(other.line(), kOpened);
+    const std::int64_t before = patients();
+    std::vector<std::string> written;
+    {
+        platform::sys::ScopedFileFault watch([&](platform::sys::FileOperation operation, const std::string& from,
+                                                 const std::string&) {
+            if (operation != platform::sys::FileOperation::Read && from.rfind(install.DatabasePath(), 0) == 0)
+                written.push_back(from);
+            return DWORD{ERROR_SUCCESS};
+        });
+        const std::function<void()> steps[] = {
+            [&] {
+                auto rs = platform::db::Recordset::create();
+                rs->open("SELECT count(*) FROM PATIENT", connection, platform::db::CursorType::Static,
+                         platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+            },
+            [&] { connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('ALONE', 'A')"); },
+            [&] {
+                connection->beginTrans();
+                connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('IN-TRANSACTION', 'A')");
+                connection->commitTrans();
+            },
+        };
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            try {
+                steps[i]();
+                ADD_FAILURE() << "not refused";
+            } catch (const platform::db::DbError& e) {
+                EXPECT_EQ(e.systemError(), ERROR_SHARING_VIOLATION) << e.what();
+                EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos) << e.what();
+            }
+            other.next();
+            EXPECT_EQ(other.line(), kOpened); // the other's save, told done
+        }
+    }
+    EXPECT_EQ(written, std::vector<std::string>{});
+    EXPECT_EQ(patients(), before + 3);
+    other.end();
+    close();
+}
+
+// A record that cannot be read for a while (a share that answers with an
+// error) tells nothing about who holds the database: each step meanwhile is
+// refused by that cause, not as the database held by another, and once the
+// record reads again as this holder's the holder goes on.
+TEST_F(WorkstationsOnOneShare, ARecordThatCannotBeReadNowRefusesByItsCauseUntilItReadsAgain)
+{
+    ASSERT_EQ(open(), S_OK);
+    auto connection = server();
+    const std::filesystem::path aside = record.string() + ".aside";
+    std::filesystem::rename(record, aside);
+    std::filesystem::create_directory(record); // read as a directory: EINVAL
+    try {
+        connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('MEANWHILE', 'A')");
+        ADD_FAILURE() << "not refused";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_NE(e.systemError(), ERROR_SHARING_VIOLATION) << e.what();
+        EXPECT_NE(std::string(e.what()).find("cannot be read now (Invalid argument)"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(record);
+    std::filesystem::rename(aside, record);
+    const std::int64_t before = patients();
+    EXPECT_NO_THROW(connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('AFTER', 'A')"));
+    EXPECT_EQ(patients(), before + 1);
+    close();
+    EXPECT_FALSE(std::filesystem::exists(record));
 }
 
 } // namespace

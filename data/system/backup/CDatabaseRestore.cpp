@@ -54,6 +54,15 @@ HRESULT Broker(platform::com::ComPtr<VELDBACCESSLib::IAccess>& broker)
     return broker.CreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess);
 }
 
+// The broker's hold on the database, kept across the replacement of its file.
+HRESULT BrokerHold(platform::com::ComPtr<VELDBACCESSLib::IHold>& hold)
+{
+    platform::com::ComPtr<VELDBACCESSLib::IAccess> broker;
+    HRESULT hr = Broker(broker);
+    if (SUCCEEDED(hr)) hr = broker->QueryInterface(hold.ReleaseAndGetAddressOf());
+    return hr;
+}
+
 } // namespace
 
 void CDatabaseRestore::SetAppInfo(const VELDBACCESSLib::_S_DB_RESTORE_APP_INFO& info) { App() = info; }
@@ -94,18 +103,36 @@ CDatabaseRestore::~CDatabaseRestore()
     // of the user's data: it stays, and so does the marker that tells the
     // next start what to do with it. After a completed restore no revert can
     // use it any more: it goes, then the marker.
-    if (!replacement_ || !restoreDone_) return;
-    const DWORD error = keptPath_.empty() ? ERROR_SUCCESS : platform::sys::DeleteFile(keptPath_);
-    if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) replacement_->end();
-    // Should it stay, its note stays too: the next start removes it.
-    keptNote_.EndIfGone();
+    if (replacement_ && restoreDone_) {
+        const DWORD error = keptPath_.empty() ? ERROR_SUCCESS : platform::sys::DeleteFile(keptPath_);
+        if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) replacement_->end();
+        // Should it stay, its note stays too: the next start removes it.
+        keptNote_.EndIfGone();
+    }
+    // A step that left the database closed kept it held while this object
+    // could still revert or restore; nothing can now.
+    platform::com::ComPtr<VELDBACCESSLib::IHold> hold;
+    if (App().pdwDBAccessKey && *App().pdwDBAccessKey == 0 && SUCCEEDED(BrokerHold(hold))) hold->LetGo();
+}
+
+HRESULT CDatabaseRestore::KeepHold()
+{
+    platform::com::ComPtr<VELDBACCESSLib::IHold> hold;
+    HRESULT hr = BrokerHold(hold);
+    if (SUCCEEDED(hr)) hr = hold->Hold();
+    if (FAILED(hr))
+        WriteLogLine(HexCode(hr), "Error in CDatabaseRestore: the database is not held by this program; nothing of it "
+                                  "is moved");
+    return hr;
 }
 
 HRESULT CDatabaseRestore::CloseDatabase()
 {
-    platform::com::ComPtr<VELDBACCESSLib::IAccess> broker;
-    HRESULT hr = Broker(broker);
-    if (SUCCEEDED(hr)) hr = broker->Close(*App().pdwDBAccessKey);
+    // The database stays held while its file is replaced: no other program
+    // opens it between the moves.
+    platform::com::ComPtr<VELDBACCESSLib::IHold> hold;
+    HRESULT hr = BrokerHold(hold);
+    if (SUCCEEDED(hr)) hr = hold->CloseKeepingHold(*App().pdwDBAccessKey);
     if (FAILED(hr)) return hr;
     *App().pdwDBAccessKey = 0;
     // Display units are read again from whichever database is opened next.
@@ -207,6 +234,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     // are. (With the database open, the broker's open has settled it; a
     // marker left since makes the new one refused.)
     if (*App().pdwDBAccessKey == 0) {
+        if (FAILED(hr = KeepHold())) return hr;
         const platform::db::SettledReplacement settled = platform::db::settleDatabaseReplacement(database);
         if (settled.found)
             WriteLogLine(settled.error ? "E_ODT_FILE_ERR" : settled.restored ? "RESTORE DONE" : "RESTORE UNDONE",
@@ -259,6 +287,12 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     if (SUCCEEDED(hr)) hr = UpgradeRestoreFile(staged);
     if (SUCCEEDED(hr)) hr = CloseDatabase();
     if (FAILED(hr)) return GiveUp(hr);
+    // A hold lost meanwhile (its record removed) moves nothing.
+    if (FAILED(hr = KeepHold())) {
+        hr = GiveUp(hr);
+        Reopen("Restore()");
+        return hr;
+    }
 
     // Keep the current database aside, then move the copy into its place;
     // each file moves with what belongs to it, or not while another program
@@ -347,12 +381,12 @@ HRESULT CDatabaseRestore::Revert()
     // goes back, so that a cut before leaves it to the next start.
     restoreDone_ = false;
     const bool wasOpen = *App().pdwDBAccessKey != 0;
-    if (wasOpen) {
-        hr = CloseDatabase();
-        if (FAILED(hr)) {
-            NoteKeptForRevert(false);
-            return hr;
-        }
+    hr = wasOpen ? CloseDatabase() : S_OK;
+    if (SUCCEEDED(hr)) hr = KeepHold();
+    if (FAILED(hr)) {
+        if (wasOpen && *App().pdwDBAccessKey == 0) Reopen("Revert()");
+        NoteKeptForRevert(false);
+        return hr;
     }
     // After a completed restore (or a revert of it not made last) the
     // marker says first, synced, that the kept database goes back: a cut

@@ -64,7 +64,12 @@ public:
     HRESULT Revert();
 
 private:
+    // Closes the database; the broker keeps it held (IHold) until it is
+    // opened again or this object ends with it closed.
     HRESULT CloseDatabase();
+    // With the database closed: takes or confirms the hold (logged when it
+    // cannot), so nothing is moved unless this program holds the database.
+    HRESULT KeepHold();
     // Opens the database and re-initialises the program's stores.
     HRESULT OpenDatabase();
     // Opens the database again after a failed step. The step's failure stays

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "data/common/DatabaseSchema.h"
@@ -25,6 +26,7 @@
 #include "testing/FileCallFaults.h"
 #include "testing/NoteCallFaults.h"
 #include "testing/OtherDatabaseProgram.h"
+#include "testing/OtherWorkstation.h"
 #include "testing/PulledStick.h"
 #include "testing/ScopedEnv.h"
 
@@ -148,18 +150,25 @@ protected:
     }
 
     // The files beside the database other than it, its lock (with the record
-    // of its holder while the broker has it open) and the database kept aside.
+    // of its holder while this process holds the database, open or kept
+    // closed by a step that replaces it) and the database kept aside.
     Names LeftBeside()
     {
         Names left;
-        const bool open = key != 0;
         for (const auto& entry : std::filesystem::directory_iterator(platform::sys::DirectoryOf(database))) {
             const std::string name = entry.path().filename().string();
             if (name != "Beacon.db" && name != "Beacon.lock" && name != "tempdb.mdb" &&
-                !(open && name == "Beacon.lock.holder"))
+                !(name == "Beacon.lock.holder" && HeldHere(entry.path())))
                 left.push_back(name);
         }
         return left;
+    }
+    // Whether the holder record at `path` names this process.
+    static bool HeldHere(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("\nprocess=" + std::to_string(::getpid()) + "\n") != std::string::npos;
     }
 
     // Only the database file and its lock remain beside each other.
@@ -2308,5 +2317,79 @@ const NotTheCutBackupsCase c_notTheCutBackups[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotTheCutBackups, ::testing::ValuesIn(c_notTheCutBackups),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Every file of the data folder with the size and a digest of its contents.
+std::map<std::string, std::string> FolderState(const std::string& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        state[entry.path().filename().string()] =
+            std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return state;
+}
+
+enum class HeldStep { Backup, Restore, Revert };
+
+class AnotherWorkstationStarting : public BackupRestoreTest, public ::testing::WithParamInterface<HeldStep> {};
+
+// Another workstation, whose locks this one does not see, starts at every
+// file call of a step: it is refused, and leaves every file of the data
+// folder as it found it; the step lands as if it had not tried.
+TEST_P(AnotherWorkstationStarting, AtEveryCallOfAStepIsRefusedAndTouchesNothing)
+{
+    const std::string backup = BackupThenChange();
+    if (GetParam() == HeldStep::Revert) {
+        ASSERT_EQ(Restore(backup), S_OK);
+    }
+    beacon::testing::OtherWorkstation other("starts", "EXAM-ROOM");
+    const std::string folder = platform::sys::DirectoryOf(database);
+    // The hold the step begins under is the one it ends under: never let go
+    // and claimed anew (a claim can fail where the step has already moved).
+    const std::string holder = FolderState(folder).at("Beacon.lock.holder");
+    int stages = 0;
+    HRESULT hr = E_FAIL;
+    {
+        platform::sys::ScopedFileFault atEveryCall([&](FileOperation operation, const std::string& from,
+                                                       const std::string&) {
+            const auto before = FolderState(folder);
+            EXPECT_EQ(other.start(), beacon::testing::OtherWorkstation::kRefused)
+                << "at call " << stages << " (" << static_cast<int>(operation) << " " << from << ")";
+            EXPECT_EQ(FolderState(folder), before) << "at call " << stages << " (" << from << ")";
+            ++stages;
+            return DWORD{ERROR_SUCCESS};
+        });
+        switch (GetParam()) {
+        case HeldStep::Backup: hr = Backup(files.File("Second.bak")); break;
+        case HeldStep::Restore: hr = Restore(backup); break;
+        case HeldStep::Revert: hr = restore->RevertDatabase(); break;
+        }
+    }
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_GT(stages, 2);
+    EXPECT_EQ(FolderState(folder)["Beacon.lock.holder"], holder);
+    EXPECT_NE(key, 0u);
+    EXPECT_EQ(StoredNames(), GetParam() == HeldStep::Restore ? Names{"Backed up"} : Names{"Current"});
+    // Held to the end, and let go only at the close.
+    EXPECT_EQ(other.start(), beacon::testing::OtherWorkstation::kRefused);
+    restore = nullptr;
+    ASSERT_EQ(installation.Broker()->Close(key), S_OK);
+    key = 0;
+    EXPECT_EQ(other.start(), beacon::testing::OtherWorkstation::kOpened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AnotherWorkstationStarting,
+                         ::testing::Values(HeldStep::Backup, HeldStep::Restore, HeldStep::Revert),
+                         [](const auto& info) {
+                             return std::string(info.param == HeldStep::Backup    ? "Backup"
+                                                : info.param == HeldStep::Restore ? "Restore"
+                                                                                  : "Revert");
+                         });
 
 } // namespace

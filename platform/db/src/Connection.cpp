@@ -80,12 +80,10 @@ void Connection::requireOpen(const char* source) const
 
 void Connection::fail(const DbError& error)
 {
-    if (error.nativeError() == SQLITE_CONSTRAINT_COMMITHOOK) {
+    if (session_ && session_->refusedByGuard() &&
+        (error.nativeError() == SQLITE_CONSTRAINT_COMMITHOOK || error.nativeError() == detail::GuardedFiles::kRefused)) {
         // Refused by the guard of the hold (guardWrites): told by its cause, as a database another holds.
-        Error lost = error.error();
-        lost.description = "The database is no longer held by this program: the record of its hold beside the "
-                           "lock file was removed or replaced, or cannot be read now. Nothing of this was stored.";
-        lost.systemError = ERROR_SHARING_VIOLATION;
+        const Error lost = session_->refusal(error.nativeError(), error.error().source);
         errors_.assign(1, lost);
         noteFailure(lost);
         throw DbError(lost);

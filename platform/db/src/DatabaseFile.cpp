@@ -16,6 +16,7 @@
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/LeftFiles.h"
+#include "platform/sys/WholeFileLock.h"
 
 namespace platform::db {
 
@@ -160,17 +161,25 @@ fs::path NewMarkerPath(const fs::path& marker) { return marker.string() + ".new"
 
 // Opens `path` and takes its lock without waiting: the descriptor, -1 when
 // it cannot be opened (errno) or another step holds it (errno EWOULDBLOCK).
+// The lock reaches only this workstation where the share's client keeps
+// locks to itself: it tells steps of this workstation apart, and the hold
+// on the database keeps out those of others.
 int OpenLocked(const fs::path& path, int flags)
 {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
+    if (const int err = platform::sys::TryLockWholeFile(fd); err != 0) {
         ::close(fd);
         errno = err;
         return -1;
     }
     return fd;
+}
+
+void CloseLocked(int fd)
+{
+    platform::sys::UnlockWholeFile(fd);
+    ::close(fd);
 }
 
 DWORD WriteAll(int fd, const std::string& data)
@@ -228,7 +237,7 @@ DatabaseReplacement::DatabaseReplacement(fs::path database, fs::path kept, fs::p
 
 DatabaseReplacement::~DatabaseReplacement()
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CloseLocked(fd_);
 }
 
 fs::path DatabaseReplacement::markerPath(const fs::path& database) { return database.string() + ".replacing"; }
@@ -254,11 +263,11 @@ DWORD DatabaseReplacement::begin(std::optional<fs::path> copy)
     if (!error && ::rename(fresh.c_str(), marker.c_str()) != 0) error = LastError();
     if (error) {
         ::unlink(fresh.c_str());
-        ::close(fd);
+        CloseLocked(fd);
         return error;
     }
     // The new marker is in place (and locked) whatever the folder sync does.
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CloseLocked(fd_);
     fd_ = fd;
     copy_ = newCopy;
     stage_ = ReplacementStage::Copying;
@@ -299,7 +308,7 @@ DWORD DatabaseReplacement::end()
     // The marker's removal lasts only once its folder is synced; until then
     // a power cut may bring it back, and the step is not done.
     const DWORD synced = platform::sys::SyncDirectoryOf(marker.string());
-    ::close(fd_);
+    CloseLocked(fd_);
     fd_ = -1;
     return synced;
 }
@@ -311,13 +320,13 @@ SettledReplacement settleDatabaseReplacement(const fs::path& database)
     // A marker cut while it was written holds nothing yet.
     if (const int fresh = OpenLocked(NewMarkerPath(marker), O_RDONLY); fresh >= 0) {
         ::unlink(NewMarkerPath(marker).c_str());
-        ::close(fresh);
+        CloseLocked(fresh);
     }
     const int fd = OpenLocked(marker, O_RDONLY);
     if (fd < 0) return settled; // none, or its step still runs
     struct Closer {
         int fd;
-        ~Closer() { ::close(fd); }
+        ~Closer() { CloseLocked(fd); }
     } closer{fd};
     settled.found = true;
     std::string data;

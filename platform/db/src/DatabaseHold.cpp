@@ -53,7 +53,8 @@ std::string utcText(std::int64_t seconds)
 int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc = nullptr)
 {
     text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Never waits for a writer: a pipe or device put in its place is refused, not read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return errno;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -307,10 +308,23 @@ bool DatabaseHold::stillOurs()
     std::string text, fault;
     const int err = readRecord(recordPath_, text);
     // A share that cannot be read now tells nothing: no write until it can.
-    if (err != 0 && err != ENOENT) return false;
+    unreadable_ = err == ENOENT ? 0 : err;
+    if (unreadable_ != 0) return false;
     const auto record = err == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
     if (!record || record->token != token_) lost_ = true;
     return !lost_;
+}
+
+bool DatabaseHold::lost()
+{
+    std::lock_guard lock(mutex_);
+    return lost_;
+}
+
+int DatabaseHold::unreadable()
+{
+    std::lock_guard lock(mutex_);
+    return lost_ ? 0 : unreadable_;
 }
 
 } // namespace platform::db

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -137,9 +138,31 @@ int makeCommitsLast(sqlite3* handle)
     return sqlite3_exec(handle, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
 }
 
+Error lostHoldError(int nativeError, const std::string& source, int unreadable)
+{
+    if (unreadable != 0) {
+        Error failed{kErrEngine, nativeError,
+                     "The record of this program's hold on the database beside the lock file cannot be read now (" +
+                         std::string(std::strerror(unreadable)) + "). Nothing of this was stored.",
+                     source};
+        failed.systemError = platform::sys::Win32ErrorFromErrno(unreadable);
+        return failed;
+    }
+    Error lost{kErrEngine, nativeError,
+               "The database is no longer held by this program: the record of its hold beside the lock file was "
+               "removed or replaced. Nothing of this was stored.",
+               source};
+    lost.systemError = ERROR_SHARING_VIOLATION;
+    return lost;
+}
+
 void throwSqlite(sqlite3* handle, int rc, const std::string& source)
 {
     const int extended = handle ? sqlite3_extended_errcode(handle) : rc;
+    if (Session* session = handle ? Session::of(handle) : nullptr;
+        session && session->refusedByGuard() &&
+        (extended == GuardedFiles::kRefused || extended == SQLITE_CONSTRAINT_COMMITHOOK))
+        throw DbError(session->refusal(extended, source));
     std::string text = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     throw DbError(kErrEngine, text, source, extended ? extended : rc);
 }
@@ -231,8 +254,10 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
         if (auto existing = sessions()[key].lock()) return existing;
     }
 
-    // Its commits' own journal removals are seen (committedThoughUnsynced).
+    // Its commits' own journal removals are seen (committedThoughUnsynced),
+    // and its file is touched only while its guards allow.
     JournalWatch::install();
+    GuardedFiles::install();
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_URI: the path is a plain file name, never parsed for options.
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
@@ -251,13 +276,14 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
         db,
         [](void* of) {
             auto* session = static_cast<Session*>(of);
-            if (!session->mayCommit()) return 1; // the engine rolls back
+            if (!session->mayTouch()) return 1; // the engine rolls back
             session->reachedCommit_ = true;
             JournalWatch::begin(session->db_, session->journal_);
             return 0;
         },
         session.get());
     sqlite3_extended_result_codes(db, 1);
+    GuardedFiles::guard(db, session.get());
     rc = registerCollation(db);
     if (rc == SQLITE_OK) rc = registerRowCells(db);
     if (rc != SQLITE_OK) throwSqlite(db, rc, "Connection::Open");
@@ -342,6 +368,8 @@ Session::~Session()
         std::lock_guard lock(handlesMutex);
         sessionsByHandle().erase(db_);
     }
+    // A handle closed later (a statement still open) asks this guard no more.
+    GuardedFiles::guard(db_, nullptr);
     for (sqlite3* reader : readers_) giveBackReader(reader, false);
     readers_.clear();
     dropCachedStatements(db_);
@@ -491,11 +519,18 @@ void Session::unguardCommits(const std::shared_ptr<DatabaseHold>& hold)
     if (const auto it = std::find(guards_.begin(), guards_.end(), hold); it != guards_.end()) guards_.erase(it);
 }
 
-bool Session::mayCommit()
+bool Session::mayTouch()
 {
     std::lock_guard lock(guardsMutex_);
-    for (const auto& hold : guards_)
-        if (!hold->stillOurs()) return false;
+    for (auto it = guards_.begin(); it != guards_.end(); ++it) {
+        if (std::find(guards_.begin(), it, *it) != it) continue; // asked already
+        if (!(*it)->stillOurs()) {
+            refusedUnreadable_ = (*it)->unreadable();
+            refused_ = true;
+            return false;
+        }
+    }
+    refused_ = false;
     return true;
 }
 

@@ -21,6 +21,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
+#include "platform/db/src/GuardedFiles.h"
 #include "platform/db/src/WaitBudget.h"
 
 namespace platform::db {
@@ -29,8 +30,15 @@ class DatabaseHold;
 
 namespace platform::db::detail {
 
-// Raises DbError for a failed SQLite call, with the handle's message.
+// Raises DbError for a failed SQLite call, with the handle's message; a
+// failure of a session whose hold is lost is told as that (lostHoldError).
 [[noreturn]] void throwSqlite(sqlite3* handle, int rc, const std::string& source);
+
+// The error of a step refused because the database is no longer held by
+// this program, as a database another program holds is told; or, where the
+// record of the hold could not be read (`unreadable`, an errno), by that
+// cause.
+Error lostHoldError(int nativeError, const std::string& source, int unreadable = 0);
 
 // The name under which every handle knows the collation of texts that
 // compare without regard to case; tables name it in their columns, so it is
@@ -53,7 +61,7 @@ int registerCollation(sqlite3* handle);
 // the handle's busy handler first. Returns an SQLite result code.
 int makeCommitsLast(sqlite3* handle);
 
-class Session {
+class Session : public FileGuard {
 public:
     // Opens (or joins) the session of an existing database file. Never
     // creates a file; a file that is not a database is refused here.
@@ -85,11 +93,22 @@ public:
     void forgetCommit() { reachedCommit_ = false; }
     // The rollback journal's name beside the session's file.
     const std::string& journal() const { return journal_; }
-    // While a hold guards the session, its commits are refused (rolled back)
-    // once that hold is no longer this process's (DatabaseHold::stillOurs).
-    // Each guard is taken away once for each time it was given.
+    // While a hold guards the session, it touches its database file no more
+    // once that hold is no longer this process's (DatabaseHold::stillOurs):
+    // each transaction is refused as it begins (GuardedFiles.h), and a
+    // commit is refused (rolled back). A hold given twice (by two
+    // connections on the session) is asked once. Each guard is taken away
+    // once for each time it was given.
     void guardCommits(const std::shared_ptr<DatabaseHold>& hold);
     void unguardCommits(const std::shared_ptr<DatabaseHold>& hold);
+    bool mayTouch() override;
+    // Whether the session's guard refused when it was last asked.
+    bool refusedByGuard() const { return refused_; }
+    // The error of that refusal.
+    Error refusal(int nativeError, const std::string& source) const
+    {
+        return lostHoldError(nativeError, source, refusedUnreadable_);
+    }
 
     Session(sqlite3* db, bool readOnly, std::string key);
     Session(const Session&) = delete;
@@ -106,7 +125,8 @@ private:
     int openActions_ = 0;           // action scopes open; under the handle's mutex
     std::atomic<bool> reachedCommit_{false}; // set by the engine's commit hook
     std::string journal_;
-    bool mayCommit();
+    std::atomic<bool> refused_{false};
+    std::atomic<int> refusedUnreadable_{0}; // why the record could not be read then, or 0
     std::mutex guardsMutex_;
     std::vector<std::shared_ptr<DatabaseHold>> guards_;
 };

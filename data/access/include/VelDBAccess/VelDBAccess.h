@@ -51,6 +51,26 @@ protected:
     ~IDatabase() = default;
 };
 
+// The hold on the database kept across a replacement of its file (a restore,
+// its revert): between CloseKeepingHold and the next Open no other program,
+// on this workstation or another, can take the database, and that Open opens
+// it under the same hold without claiming it anew.
+struct IHold : IUnknown {
+    BEACON_INTERFACE_ID("{4150B4A1-6A2C-11D5-9FAF-00E029102EFB}")
+    // Closes both connections and ends the key; the database stays held.
+    virtual HRESULT CloseKeepingHold(DWORD dwAccessKey) = 0;
+    // With the database closed: takes the hold when none is kept, or tells
+    // whether the kept one is still this program's. S_OK while held;
+    // E_DBA_DATABASE_ACCESS_DENIED when another holds it or the kept hold
+    // was lost (its record removed or replaced), or the lock file's code.
+    virtual HRESULT Hold() = 0;
+    // With the database closed: lets go of the hold kept; nothing otherwise.
+    virtual HRESULT LetGo() = 0;
+
+protected:
+    ~IHold() = default;
+};
+
 // What the program hands the backup and restore object: its key variable and
 // the call that re-initialises its data stores after a restore.
 struct _S_DB_RESTORE_APP_INFO {
