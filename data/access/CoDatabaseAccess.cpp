@@ -420,17 +420,7 @@ HRESULT CoDatabaseAccess::KeptHoldStillHeld()
 
 HRESULT CoDatabaseAccess::CloseKeepingHold(DWORD dwAccessKey)
 {
-    BrokerState& s = state();
-    if (s.key == 0 || dwAccessKey != s.key) return E_DBA_INVALID_ARG;
-    HRESULT hr = CloseDataConnection(CLIENT_SIDE_CURSOR);
-    if (SUCCEEDED(hr)) hr = CloseDataConnection(SERVER_SIDE_CURSOR);
-    if (FAILED(hr)) {
-        logCode(hr, "CoDatabaseAccess::CloseKeepingHold - failed");
-        logCodeText(hr);
-        return hr;
-    }
-    s.key = 0;
-    return S_OK;
+    return CloseWithKey(dwAccessKey, false, "CoDatabaseAccess::CloseKeepingHold - failed");
 }
 
 HRESULT CoDatabaseAccess::Hold()
@@ -482,13 +472,18 @@ HRESULT CoDatabaseAccess::ReleaseDatabaseLock()
 
 HRESULT CoDatabaseAccess::Close(DWORD dwAccessKey)
 {
+    return CloseWithKey(dwAccessKey, true, "CoDatabaseAccess::Close - failed");
+}
+
+HRESULT CoDatabaseAccess::CloseWithKey(DWORD key, bool letGo, const char* failed)
+{
     BrokerState& s = state();
-    if (s.key == 0 || dwAccessKey != s.key) return E_DBA_INVALID_ARG;
+    if (s.key == 0 || key != s.key) return E_DBA_INVALID_ARG;
     HRESULT hr = CloseDataConnection(CLIENT_SIDE_CURSOR);
     if (SUCCEEDED(hr)) hr = CloseDataConnection(SERVER_SIDE_CURSOR);
-    if (SUCCEEDED(hr)) hr = ReleaseDatabaseLock();
+    if (SUCCEEDED(hr) && letGo) hr = ReleaseDatabaseLock();
     if (FAILED(hr)) {
-        logCode(hr, "CoDatabaseAccess::Close - failed");
+        logCode(hr, failed);
         logCodeText(hr);
         return hr;
     }

@@ -74,5 +74,8 @@ private:
     static HRESULT CheckDatabaseContent();
     static HRESULT CloseDataConnection(int cursor);
     static HRESULT ReleaseDatabaseLock();
+    // Closes both connections under the key, and lets go of the hold when
+    // `letGo`; `failed` is logged when that fails.
+    static HRESULT CloseWithKey(DWORD key, bool letGo, const char* failed);
     static HRESULT BuildConnectionString(int kind, std::string& text);
 };
