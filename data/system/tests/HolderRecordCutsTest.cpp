@@ -5,7 +5,8 @@
 // call named is one nothing says was synced). The next start on this
 // workstation opens the database without asking, settles what the ended
 // process left beside the lock file (and logs it), and leaves only its own
-// record, which Exit removes.
+// record, which Exit removes. The same when each call of a start or of Exit
+// fails instead (a broken medium, a full disk) and the program goes on.
 #include "OrviaServerFixture.h"
 
 #include <algorithm>
@@ -59,9 +60,11 @@ protected:
 
     static HRESULT Reinitialize() { return current->store->Initialize(current->key); }
 
-    void Start()
+    HRESULT Start()
     {
-        if (installation.Broker()->Open(&key) != S_OK || store->Initialize(key) != S_OK) ::_exit(3);
+        const HRESULT opened = installation.Broker()->Open(&key);
+        if (FAILED(opened)) key = 0;
+        return SUCCEEDED(opened) ? store->Initialize(key) : opened;
     }
     void Exit()
     {
@@ -86,7 +89,7 @@ protected:
     void Before(Act act)
     {
         if (act == Act::Start) return;
-        Start();
+        if (Start() != S_OK) ::_exit(3);
         if (act == Act::Revert && Restore() != S_OK) ::_exit(4);
     }
     void Take(Act act)
@@ -132,10 +135,18 @@ TEST_P(HolderRecordCuts, TheNextStartOpensWithoutAskingAndLeavesOnlyItsOwnRecord
         SCOPED_TRACE(std::string(beacon::testing::CallFaultName(c.model)) + " at call " + std::to_string(nth));
         fs::remove_all(data);
         fs::copy(start, data, fs::copy_options::recursive);
+        const std::size_t stepLogFrom = ErrorLog().size();
         const bool cut = beacon::testing::RunWithCallFault(
             data, nth, c.model, [&] { Before(c.act); }, [&] { Take(c.act); });
         if (!cut) break;
         ++cuts;
+        if (!beacon::testing::IsPowerCut(c.model)) {
+            // A start refused says why, never that another program holds the database.
+            EXPECT_EQ(ErrorLog().find("held by", stepLogFrom), std::string::npos) << ErrorLog().substr(stepLogFrom);
+            // The program ends; what its failed calls left stays.
+            restore = nullptr;
+            Exit();
+        }
         const Names left = RecordFiles();
         const std::size_t logFrom = ErrorLog().size();
         ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog().substr(logFrom);
@@ -147,6 +158,11 @@ TEST_P(HolderRecordCuts, TheNextStartOpensWithoutAskingAndLeavesOnlyItsOwnRecord
         Exit();
         EXPECT_EQ(RecordFiles(), Names{});
         if (HasFailure()) break;
+        if (!restore) {
+            restore = Create<IRestore>(CLSID_CoBackupRestore);
+            VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
+            ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
+        }
     }
     EXPECT_GT(cuts, 0);
     RecordProperty("cuts", cuts);
@@ -158,6 +174,10 @@ const CutCase kCuts[] = {
     {"Restore", Act::Restore, CallFault::PowerCut}, {"RestoreJournaled", Act::Restore, CallFault::PowerCutJournaled},
     {"Revert", Act::Revert, CallFault::PowerCut},   {"RevertJournaled", Act::Revert, CallFault::PowerCutJournaled},
     {"Exit", Act::Exit, CallFault::PowerCut},       {"ExitJournaled", Act::Exit, CallFault::PowerCutJournaled},
+    {"StartOnABrokenMedium", Act::Start, CallFault::IoError},
+    {"StartOntoAFullDisk", Act::Start, CallFault::DiskFull},
+    {"ExitOnABrokenMedium", Act::Exit, CallFault::IoError},
+    {"ExitOntoAFullDisk", Act::Exit, CallFault::DiskFull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cuts, HolderRecordCuts, ::testing::ValuesIn(kCuts),
