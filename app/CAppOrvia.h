@@ -83,8 +83,14 @@ public:
 
     // The start-up road; false ends the program (ExitInstance follows).
     bool InitInstance();
-    // The shut-down: navigation, the data servers and the database go.
+    // The shut-down: navigation, the data servers and the database go. After
+    // an end asked from outside (EndAsked) the main frame is closed first, as
+    // File > Exit closes it, asking nothing.
     int ExitInstance();
+    // An end the system or the session asked for (a signal's number; 0: the
+    // session ends): every event loop ends (an open dialog answers nothing),
+    // and the program closes in ExitInstance.
+    void EndAsked(int signal);
 
     // Its own commands (About, Help contents), then navigation.
     bool OnCmdMsg(UINT id, int code, platform::ui::CCmdUI* ui, platform::ui::CmdHandlerInfo* handlerInfo) override;
@@ -153,6 +159,7 @@ private:
     S_APP_CONTEXT context_;
     CMFCResources resources_;
     std::unique_ptr<CFrameOrvia> frame_;
+    bool endAsked_ = false;
     std::unique_ptr<CNavigation> navigation_;
     std::string instanceName_;                                // the lock of this installation
     std::string instanceFolder_;                              // where it lives

@@ -12,9 +12,14 @@
 // renamed: their writes are noted too, and a write lasts only once its own
 // file is synced (in both models); a cut gives back the bytes and the size
 // the file had before each write not made last.
+// A file the step made behind the record's back (no call of it noted) is
+// one nothing says was synced: where a test watches its name
+// (WatchUnseen), a cut leaves it empty, and gone unless a sync that makes
+// names last came after it was made.
 // Process-wide: the file seam's faults (FileCallFaults.h) and the tests' file
 // layer under the database engine (DatabaseFileFaults.h) note into the same
 // record. Header only.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -24,6 +29,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -55,6 +61,7 @@ public:
         model_ = model;
         pending_.clear();
         written_.clear();
+        seen_.clear();
         // The file system stamps a new file with the clock as of its last
         // tick, which may lie before a reading of the clock: the start is the
         // first tick after now, so that a file made before Start is older
@@ -76,6 +83,8 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
+        seen_.insert(from);
+        seen_.insert(to);
         Change change{Kind::Rename, from, to, {}, false, Folders(from, to)};
         change.hadOld = Read(to, change.old);
         pending_.push_back(std::move(change));
@@ -90,6 +99,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
+        seen_.insert(path);
         Change change{Kind::Replace, path, {}, {}, false, Folders(path, path)};
         change.hadOld = Read(path, change.old);
         pending_.push_back(std::move(change));
@@ -100,6 +110,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
+        seen_.insert(path);
         Change change{Kind::Delete, path, {}, {}, false, Folders(path, path)};
         if (!Read(path, change.old)) return; // nothing there to remove
         pending_.push_back(std::move(change));
@@ -110,6 +121,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
+        seen_.insert(path);
         pending_.push_back(Change{Kind::Create, path, {}, {}, false, Folders(path, path)});
     }
 
@@ -120,6 +132,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None || !written_.insert(path).second) return;
+        seen_.insert(path);
         struct statx info {};
         if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
             !(info.stx_mask & STATX_BTIME))
@@ -133,6 +146,8 @@ public:
     void FolderSynced(const std::string& folder)
     {
         std::lock_guard lock(mutex_);
+        ::clock_gettime(CLOCK_REALTIME, &lastSync_);
+        folderSynced_[Canonical(folder)] = lastSync_;
         if (model_ == NameLoss::WholeFileSystem) {
             std::erase_if(pending_, [](const Change& change) { return change.kind != Kind::Overwrite; });
             return;
@@ -148,6 +163,7 @@ public:
     void FileSynced(const std::string& path)
     {
         std::lock_guard lock(mutex_);
+        ::clock_gettime(CLOCK_REALTIME, &lastSync_);
         std::erase_if(pending_, [&](const Change& change) {
             return change.kind == Kind::Overwrite ? change.path == path : model_ == NameLoss::WholeFileSystem;
         });
@@ -195,8 +211,18 @@ public:
     void LoseUnsynced()
     {
         std::lock_guard lock(mutex_);
+        LoseUnseen();
         for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) Undo(*it);
         pending_.clear();
+    }
+
+    // Files whose path begins with `prefix` are watched for being made
+    // behind the record's back (empty: none). Kept across Start, for the
+    // life of the process or until set again.
+    void WatchUnseen(const std::string& prefix)
+    {
+        std::lock_guard lock(mutex_);
+        unseenPrefix_ = prefix;
     }
 
     // How many name changes a cut now would undo.
@@ -218,6 +244,41 @@ private:
         std::int64_t offset = 0;        // where the bytes written over begin
         std::int64_t size = 0;          // the file's size before the write
     };
+
+    static bool Before(const struct timespec& a, const struct timespec& b)
+    {
+        return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    }
+
+    // The watched files made since Start that no note named: their content
+    // never synced, their name made last only by a later sync.
+    void LoseUnseen()
+    {
+        if (unseenPrefix_.empty() || model_ == NameLoss::None) return;
+        const std::string folder = platform::sys::DirectoryOf(unseenPrefix_);
+        const auto synced = folderSynced_.find(Canonical(folder));
+        const struct timespec lastLasting = model_ == NameLoss::WholeFileSystem ? lastSync_
+                                            : synced != folderSynced_.end() ? synced->second
+                                                                            : timespec{};
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return;
+        std::vector<std::string> unseen;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string path = folder + "/" + entry->d_name;
+            if (path.rfind(unseenPrefix_, 0) == 0 && seen_.count(path) == 0) unseen.push_back(path);
+        }
+        ::closedir(dir);
+        for (const std::string& path : unseen) {
+            struct statx info {};
+            if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
+                !(info.stx_mask & STATX_BTIME))
+                continue;
+            const struct timespec born{static_cast<time_t>(info.stx_btime.tv_sec), info.stx_btime.tv_nsec};
+            if (Before(born, started_)) continue;
+            static_cast<void>(::truncate(path.c_str(), 0));
+            if (!Before(born, lastLasting)) ::unlink(path.c_str());
+        }
+    }
 
     static std::string Canonical(const std::string& folder)
     {
@@ -288,6 +349,10 @@ private:
     std::set<std::string> written_; // files Writing has met
     struct timespec started_ {};
     std::set<std::string> inPlace_; // files written in place (WrittenInPlace)
+    std::set<std::string> seen_;    // files any note named since Start
+    std::string unseenPrefix_;      // WatchUnseen
+    struct timespec lastSync_ {};   // the last sync of anything
+    std::map<std::string, struct timespec> folderSynced_; // the last sync of each folder
 };
 
 } // namespace beacon::testing

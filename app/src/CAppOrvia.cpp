@@ -474,8 +474,20 @@ void CAppOrvia::ShowResourcesMissing()
                              platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
 }
 
+void CAppOrvia::EndAsked(int signal)
+{
+    endAsked_ = true;
+    const std::string text = signal != 0 ? "CAppOrvia: Ended at the system's request (signal " +
+                                               std::to_string(signal) + "), as File > Exit ends, asking nothing."
+                                         : std::string("CAppOrvia: Ended with the desktop session, as File > Exit ends, "
+                                                       "asking nothing.");
+    WriteErrorLog("END REQUESTED", text.c_str());
+    QCoreApplication::exit(0);
+}
+
 int CAppOrvia::ExitInstance()
 {
+    if (endAsked_ && frame_ && frame_->isVisible()) frame_->CloseAskingNothing();
     DataServers& servers = Servers();
     // The frame was closed (and navigation shut down) before; it goes first,
     // then navigation with its screen lists.

@@ -68,9 +68,11 @@ std::string LocalTimeText(std::int64_t utcSeconds)
     return text;
 }
 
-// A database refused while no other start of this installation runs: who
-// holds it, as the record beside its lock file tells. Another program of
-// this workstation (or a holder gone meanwhile) gets the message of old.
+// A database refused while no other start of this installation runs: why,
+// as this start's claim found it (else as the record beside the lock file
+// tells now): who holds it, or why that cannot be told; a disk without room
+// for the record is a full disk. Another program of this workstation (or a
+// holder gone meanwhile) gets the message of old.
 S_STARTUP_MESSAGE HeldDatabaseMessage()
 {
     const std::string database = RegisteredDatabasePath();
@@ -79,7 +81,13 @@ S_STARTUP_MESSAGE HeldDatabaseMessage()
                                          VELDBACCESSLib::kLockPathValue, lock) != ERROR_SUCCESS || lock.empty())
         return {CAppOrvia::MSG_DATABASE_IN_USE, CAppOrvia::TYPE_WARNING_CONTINUE, {database}};
     using Holder = platform::db::DatabaseHold::Holder;
-    const platform::db::DatabaseHold::Finding found = platform::db::DatabaseHold::inspect(lock);
+    const auto refused = platform::db::DatabaseHold::lastRefusal(lock);
+    const platform::db::DatabaseHold::Finding found = refused ? *refused : platform::db::DatabaseHold::inspect(lock);
+    if (found.diskFull() && found.holder != Holder::Unreadable) {
+        LogError(HRESULT_FROM_WIN32(ERROR_DISK_FULL), ("The database's folder has no room for the record of its holder: " +
+                                                       found.cause).c_str(), nullptr);
+        return {CAppOrvia::MSG_DISK_FULL, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
+    }
     switch (found.holder) {
     case Holder::AnotherWorkstation:
         return {CAppOrvia::MSG_DATABASE_HELD_ELSEWHERE, CAppOrvia::TYPE_WARNING_CONTINUE,

@@ -6,6 +6,7 @@
 #include "platform/sys/Library.h"
 #include "platform/sys/ProcessMemory.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EndRequests.h"
 
 #include <clocale>
 
@@ -22,8 +23,11 @@ int main(int argc, char** argv)
     // Stored and exchanged numbers never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     CAppOrvia app(platform::sys::ModuleFileName(nullptr));
+    // A shutdown, a logout, a closed terminal or Ctrl+C ends the program as
+    // File > Exit does: nothing told done is lost and the database is let go.
+    platform::ui::EndRequests endRequests([&app](int signal) { app.EndAsked(signal); });
     int result = 0;
-    if (app.InitInstance()) result = platform::ui::Application::exec();
+    if (app.InitInstance() && !endRequests.Requested()) result = platform::ui::Application::exec();
     app.ExitInstance();
     return result;
 }

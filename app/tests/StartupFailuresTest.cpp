@@ -4,9 +4,19 @@
 
 #include "app/StartupFailures.h"
 #include "VelDBAccess/VelDBAccess.h"
+#include "platform/db/DatabaseHold.h"
+#include "platform/db/DbError.h"
+#include "platform/db/HolderRecord.h"
+#include "platform/sys/FileFaults.h"
+#include "platform/sys/ThisWorkstation.h"
+#include "platform/sys/Files.h"
+#include "testing/FullDisk.h"
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +121,63 @@ INSTANTIATE_TEST_SUITE_P(
                    {"%record", "it is incomplete"}},
         HolderCase{"FolderKeepsNoRecord", nullptr, true, 0x4F2F008D, {"File name too long"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A refused start is told by what refused it, not by what a look afterwards
+// finds: the record this workstation's ended process left could not be
+// moved aside to go (the access refused), and the message says so.
+TEST_F(HeldDatabase, ARecordThatCouldNotBeSettledIsToldByItsCause)
+{
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const platform::sys::Workstation self = platform::sys::ThisWorkstation();
+    platform::db::HolderRecord left;
+    left.workstation = self.name;
+    left.machineId = self.machineId;
+    left.bootId = self.bootId;
+    left.pid = ended;
+    left.processStart = 1;
+    left.sinceUtc = 1765000000;
+    left.token = "left";
+    std::ofstream(LockPath() + ".holder") << left.text();
+    {
+        platform::sys::ScopedFileFault refused([](platform::sys::FileOperation, const std::string&, const std::string& to) {
+            return to.find(".holder.gone-") != std::string::npos ? DWORD{ERROR_ACCESS_DENIED} : DWORD{ERROR_SUCCESS};
+        });
+        EXPECT_THROW(platform::db::DatabaseHold::claim(LockPath()), platform::db::DbError);
+    }
+    const S_STARTUP_MESSAGE shown = ReportDatabaseFailure(E_DBA_DATABASE_ACCESS_DENIED, nullptr, false);
+    EXPECT_EQ(shown.message, 0x4F2F008Du);
+    ASSERT_EQ(shown.inserts.size(), 2u);
+    EXPECT_EQ(shown.inserts[1], std::strerror(EACCES));
+}
+
+// A start on a full data disk: where the disk still takes a file, the
+// record of the hold is made (without its content) and nothing is refused;
+// where it takes none, the start is refused and told the disk is full,
+// never that another program uses the database.
+class FullDataDisk : public app_testing::AppFixture {};
+
+TEST_F(FullDataDisk, HoldsOrIsToldTheDiskIsFull)
+{
+    const struct {
+        bool noFreeFiles;
+        int outcome; // 0 held; else the message's low word
+    } cases[] = {{false, 0}, {true, 0x001C}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.noFreeFiles ? "no room for a file" : "no room for bytes");
+        const int outcome = beacon::testing::RunOnAFullDisk(platform::sys::DirectoryOf(LockPath()), c.noFreeFiles, [&] {
+            try {
+                platform::db::DatabaseHold::claim(LockPath())->release();
+                return 0;
+            } catch (const platform::db::DbError&) {
+                return static_cast<int>(ReportDatabaseFailure(E_DBA_DATABASE_ACCESS_DENIED, nullptr, false).message & 0xFFFF);
+            }
+        });
+        if (outcome == beacon::testing::kNoMounts) GTEST_SKIP() << "no right to mount a small file system";
+        EXPECT_EQ(outcome, c.outcome) << Log();
+    }
+}
 
 TEST(ComErrorText, SystemTextElseDispatchNumberElseCode)
 {

@@ -17,7 +17,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <vector>
 
@@ -88,6 +87,31 @@ QString ShownText(const std::string& text)
     return shown.left(cut) + QChar(0x2026);
 }
 
+// The lines the text control shows `text` in at `width`: it breaks a line
+// at spaces only (a word wider than the line stands on a line of its own)
+// and at each line break, as the device context's word break does.
+int WrappedLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    int lines = 0;
+    QString unified = text;
+    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unified.replace(u'\r', u'\n');
+    for (const QString& paragraph : unified.split(u'\n')) {
+        ++lines;
+        QString line;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+    }
+    return lines;
+}
+
 // The height the text needs at the text control's width in the dialog font.
 int FittedTextHeight(const QString& text)
 {
@@ -97,16 +121,30 @@ int FittedTextHeight(const QString& text)
     COrvScheme::GetFontInf(charSet, points, face, sizeof face, COrvScheme::FNT_DIALOG);
     QFont font(QString::fromUtf8(face));
     if (points > 0) font.setPointSizeF(points);
-    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, kTextWidth, INT_MAX / 2),
-                                                         Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
-    return std::clamp(needed.height() + 4, kTextMinHeight, kTextMaxHeight);
+    const QFontMetrics metrics(font);
+    return std::clamp(WrappedLines(text, metrics, kTextWidth) * metrics.height() + 4, kTextMinHeight, kTextMaxHeight);
+}
+
+// What Escape answers: Cancel where the message offers it, else the one
+// answer a message with a single button gives; none for a question.
+int EscapeAnswer(std::uint32_t type)
+{
+    if (type & CDlgOrvMessage::DLG_CANCEL) return CDlgOrvMessage::kCancel;
+    int answers = 0, answer = 0;
+    for (const ButtonRole& role : kButtons)
+        if ((type & role.bit) && role.answer != 0) {
+            ++answers;
+            answer = role.answer;
+        }
+    return answers == 1 ? answer : 0;
 }
 
 } // namespace
 
 CDlgOrvMessageWindow::CDlgOrvMessageWindow(QWidget* parent, std::uint32_t type, std::uint32_t messageId,
                                            const std::string& title, const std::string& text)
-    : CDlgOrvBase(COrvScheme::GetPalette(), CVelUtilitiesApp::TheApp().GetLocale(), 4000, parent, 0, HF_DIAGNOSTICS)
+    : CDlgOrvBase(COrvScheme::GetPalette(), CVelUtilitiesApp::TheApp().GetLocale(), 4000, parent, 0, HF_DIAGNOSTICS),
+      escapeAnswer_(EscapeAnswer(type))
 {
     if (type & CDlgOrvMessage::DLG_HELP) SetDefaultHelpContext(messageId);
     setWindowTitle(QString::fromStdString(title));
@@ -157,6 +195,10 @@ void CDlgOrvMessageWindow::reject() { done(CDlgOrvMessage::kCancel); }
 bool CDlgOrvMessageWindow::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
 {
     // Y answers Yes and N No, as Alt+Y and Alt+N do.
+    if (key->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape && escapeAnswer_ != 0) {
+        done(escapeAnswer_);
+        return true;
+    }
     const Qt::KeyboardModifiers held = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const int letter = key->key();
     if (key->type() == QEvent::KeyPress && held == Qt::NoModifier && letter >= Qt::Key_A && letter <= Qt::Key_Z &&

@@ -28,7 +28,9 @@ public:
     // registered): the window must not be run.
     bool IsCreated() const { return created_; }
 
-    // Closing the window answers Cancel.
+    // Closing the window answers Cancel. Escape answers Cancel where the
+    // message offers it, or the answer of its only button; a question
+    // without Cancel stays open.
     void reject() override;
 
 protected:
@@ -42,4 +44,5 @@ private:
     void CentreOnParent();
 
     bool created_ = true;
+    int escapeAnswer_ = 0; // 0: Escape answers nothing
 };

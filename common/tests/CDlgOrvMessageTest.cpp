@@ -11,6 +11,7 @@
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/ModalAnswers.h"
 
+#include "testing/ImageInk.h"
 #include "testing/TempRegistry.h"
 #include "testing/WidgetApplication.h"
 
@@ -267,6 +268,59 @@ TEST_F(MessageDialog, KeysEscapeStaysF1WithoutHelpNothingEnterPressesTheFocusedB
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_YES | Dlg::DLG_NO, {"x"}), 4);
+}
+
+// Escape answers Cancel where the message offers it, and the only answer of
+// a message with one button; a question without Cancel stays (above).
+TEST_F(MessageDialog, EscapeAnswersCancelOrTheOnlyButton)
+{
+    const struct {
+        std::uint32_t type;
+        int answer;
+    } cases[] = {{Dlg::DLG_ICON_WARNING | Dlg::DLG_CONTINUE, 3},
+                 {Dlg::DLG_ICON_ERROR | Dlg::DLG_CONTINUE | Dlg::DLG_HELP, 3},
+                 {Dlg::DLG_CONTINUE | Dlg::DLG_CANCEL, 2},
+                 {Dlg::DLG_YES | Dlg::DLG_NO | Dlg::DLG_CANCEL, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        answers->Push([&](QDialog& dialog) {
+            Activate(dialog);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+            if (dialog.isVisible()) dialog.done(-2);
+        });
+        EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, c.type, {"x"}), c.answer);
+    }
+}
+
+// The refusal that names the workstation holding the database, with inserts
+// a clinic meets: every word of it shows inside its box, none below.
+TEST_F(MessageDialog, TheHeldDatabaseMessageShowsWholeInsideItsBox)
+{
+    constexpr std::uint32_t kHeldElsewhere = 0x4F2F008A;
+    const std::vector<std::vector<std::string>> inserts = {
+        {"/home/reception/.local/share/beacon/Data/Beacon.mdb", "FRONT-DESK", "2026-12-17 08:30", "2026-12-17 16:45",
+         "/home/reception/.local/share/beacon/Data/Beacon.lock.holder"},
+        {"/mnt/praxis/Beacon/Data/Beacon.mdb", "Empfang", "2026-12-17 08:30", "2026-12-17 08:31",
+         "/mnt/praxis/Beacon/Data/Beacon.lock.holder"},
+        {"/srv/clinic-share/beacon/Data/Beacon.mdb", "EXAM-ROOM-2-WEST-WING", "2026-12-01 07:05", "2026-12-17 23:59",
+         "/srv/clinic-share/beacon/Data/Beacon.lock.holder"},
+    };
+    for (const auto& values : inserts) {
+        SCOPED_TRACE(values[1]);
+        answers->Push([&](QDialog& dialog) {
+            ControlSite* text = Site(dialog, kText);
+            const QSize box = text->size();
+            // The same control, given all the room it could use.
+            text->resize(box.width(), 2000);
+            const QImage room = text->grab().toImage();
+            const QRect ink = beacon_testing::InkBox(room, room.rect(), room.pixel(room.width() - 1, room.height() - 1));
+            EXPECT_FALSE(ink.isEmpty());
+            EXPECT_LT(ink.bottom(), box.height()) << "the text needs " << ink.bottom() + 1 << " of " << box.height();
+            Click(dialog, kContinue);
+        });
+        EXPECT_EQ(CDlgOrvMessage().DoModal(kHeldElsewhere, Dlg::DLG_ICON_WARNING | Dlg::DLG_CONTINUE, values), 3);
+    }
 }
 
 TEST_F(MessageDialog, EnterAnswersNoWhereNoIsTheDefault)

@@ -4,17 +4,26 @@
 //
 // The lock file's flock keeps out programs of this workstation only where
 // the share's client keeps locks to itself. So the holder also makes a
-// record beside the lock file (HolderRecord.h) with an exclusive create,
-// which the share's server decides, keeps it alive while it holds and
-// removes it when it lets go. A record left by a process of this
-// workstation that has ended (its boot is over, or the process is gone) is
-// settled at the next claim; a record of another workstation is never
-// taken over: only the clinic knows whether that workstation is off, and
-// it removes the record once it does.
+// record beside the lock file (HolderRecord.h), keeps it alive while it
+// holds and removes it when it lets go. The record is written whole and
+// synced under a name of its own first and only then linked to the
+// record's name, which fails where a record is there (the share's server
+// decides): nobody sees a record without its content, and a power cut
+// leaves a whole one or none. On a full disk, where its content cannot be
+// written, the record is made empty and the name it was written under
+// stays beside it, naming its maker (HolderRecord::nameMark).
+//
+// What a process of this workstation that has ended (its boot is over, or
+// the process is gone) left beside the lock file is settled at the next
+// claim: its record, whole or made on a full disk, and the files its cut
+// claim or release left. A record of another workstation is never taken
+// over: only the clinic knows whether that workstation is off, and it
+// removes the record once it does.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/db/HolderRecord.h"
@@ -36,6 +45,8 @@ public:
         std::int64_t lastSignUtc = 0;   // when the holder last kept its record alive
         std::filesystem::path recordPath;
         std::string cause;              // for Unreadable and CannotTell
+        int error = 0;                  // the errno behind the cause, where one is
+        bool diskFull() const;          // the cause is a full disk (or a quota used up)
     };
     // What the record beside `lockFile` says, for a message.
     static Finding inspect(const std::filesystem::path& lockFile);
@@ -45,6 +56,10 @@ public:
     // (SQLITE_BUSY) whose text names the holder, since when and its last
     // sign of life.
     static std::shared_ptr<DatabaseHold> claim(const std::filesystem::path& lockFile);
+    // Why the last claim of `lockFile` in this process was refused, as it
+    // found it; nothing once a later one succeeded. What a start that was
+    // refused tells, rather than what a look afterwards finds.
+    static std::optional<Finding> lastRefusal(const std::filesystem::path& lockFile);
     ~DatabaseHold();
     DatabaseHold(const DatabaseHold&) = delete;
     DatabaseHold& operator=(const DatabaseHold&) = delete;
@@ -65,13 +80,21 @@ public:
     // when it ended, described; empty when there was none.
     const std::string& settled() const { return settled_; }
     const std::filesystem::path& recordPath() const { return recordPath_; }
+    // Whether the record holds its content; not on a full disk, where the
+    // name beside it tells whose it is.
+    bool recordWhole() const { return fileOfRecord_ < 0; }
 
 private:
     class Keeper;
     DatabaseHold(std::filesystem::path recordPath, std::string token);
+    bool isOurs(const std::filesystem::path& path);
 
     std::filesystem::path recordPath_;
     std::string token_;
+    // A record made without content: its file, open so that its identity
+    // stays this hold's, and the name it was made under, kept beside it.
+    int fileOfRecord_ = -1;
+    std::filesystem::path madeAs_;
     std::string settled_;
     std::mutex mutex_;
     bool lost_ = false;

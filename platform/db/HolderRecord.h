@@ -25,6 +25,14 @@ struct HolderRecord {
     // The record `text` holds, or nothing and why (`fault`): a file that is
     // not a whole record is damaged, or still being written by its maker.
     static std::optional<HolderRecord> parse(std::string_view text, std::string& fault);
+
+    // Who made a file beside the record, as a part of that file's name, for
+    // a file whose content cannot tell it (cut while it was written, or made
+    // on a full disk): the machine, the boot, the process and the token; no
+    // workstation name and no time. Only letters, digits, '-', '_', '%' and
+    // the '.' between fields.
+    std::string nameMark() const;
+    static std::optional<HolderRecord> fromNameMark(std::string_view mark);
 };
 
 } // namespace platform::db

@@ -65,6 +65,10 @@ namespace platform::sys {
 // to ERROR_GEN_FAILURE (31); 0 maps to 0.
 DWORD Win32ErrorFromErrno(int err);
 
+// The errno a call fails with where the file seam (FileFaults.h) fails it
+// with `err`: ENOSPC for a full disk, EACCES for a refused access, else EIO.
+int ErrnoFromWin32Error(DWORD err);
+
 // Windows-like English text for a Windows error number, for log lines and
 // exception descriptions ("The system cannot find the file specified.").
 const char* Win32ErrorText(DWORD err);

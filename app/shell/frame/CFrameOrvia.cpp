@@ -743,11 +743,17 @@ void CFrameOrvia::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void CFrameOrvia::CloseAskingNothing()
+{
+    askNothing_ = true;
+    close();
+}
+
 void CFrameOrvia::OnClose()
 {
     try {
         CNavigation* navigation = m_pAppContext ? m_pAppContext->pNavigation : nullptr;
-        if (navigation) navigation->AskBackupOnExit();
+        if (navigation && !askNothing_) navigation->AskBackupOnExit();
         SavePersistentSettings();
         if (navigation) navigation->Shutdown();
     } catch (const ExNavigation& error) {

@@ -121,6 +121,9 @@ public:
     CDlgLegend* GetLegendBar() const { return legendBar_.get(); }
     CDlgReportSettings* GetSettingsBar() const { return settingsBar_.get(); }
     COrvAppMenuPlugIn* GetMenuPlugIn() const { return menuPlugIn_.get(); }
+    // Closes as File > Exit does but asks nothing (no backup): for an end
+    // the system or the session asked for, when nobody may be there to answer.
+    void CloseAskingNothing();
     bool IsLegendOn() const { return legendOn_; }
     bool IsSettingsOn() const { return settingsOn_; }
 
@@ -201,4 +204,5 @@ private:
     // Set while the frame applies a placement, so its own state changes do not react.
     bool placing_ = false;
     bool closing_ = false;
+    bool askNothing_ = false;
 };

@@ -7,38 +7,28 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <random>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include "platform/db/DbError.h"
+#include "platform/db/src/HolderFiles.h"
 #include "platform/sys/NeverDestroyed.h"
 #include "platform/sys/ThisWorkstation.h"
 
 namespace platform::db {
+
+using namespace detail;
 
 namespace {
 
 // How often a holder shows it is alive: what another workstation's message
 // tells as its last sign of life. Nothing is decided on it.
 constexpr std::chrono::seconds kKeepAliveEvery{30};
-
-std::string newToken()
-{
-    std::random_device device;
-    std::string token;
-    char hex[9];
-    for (int i = 0; i < 4; ++i) {
-        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(device()));
-        token += hex;
-    }
-    return token;
-}
 
 std::string utcText(std::int64_t seconds)
 {
@@ -47,36 +37,6 @@ std::string utcText(std::int64_t seconds)
     char text[32] = "?";
     if (::gmtime_r(&t, &tm)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &tm);
     return text;
-}
-
-// The record at `path`: its text, or ENOENT when there is none, or another errno.
-int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc = nullptr)
-{
-    text.clear();
-    // Never waits for a writer: a pipe or device put in its place is refused, not read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISREG(st.st_mode) || st.st_mode == 0 ? errno : EINVAL;
-        ::close(fd);
-        return err ? err : EIO;
-    }
-    if (changedUtc) *changedUtc = st.st_mtime;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return err;
-        }
-        if (n == 0 || text.size() > 65536) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return 0;
 }
 
 bool sameWorkstation(const HolderRecord& record, const platform::sys::Workstation& self)
@@ -97,21 +57,13 @@ bool holderEnded(const HolderRecord& record, const platform::sys::Workstation& s
     return !start || *start != record.processStart || record.pid == static_cast<int>(::getpid());
 }
 
-// Removes the record at `path` only if it is still the one marked `token`:
-// it is moved aside first, so a record made meanwhile by another is never
-// removed in its place, and put back when the one moved is not ours.
-bool removeIfMarked(const std::filesystem::path& path, const std::string& token)
+// A maker named by a file's name (HolderRecord::nameMark) of this
+// workstation's, with its name filled in; nothing for another's.
+std::optional<HolderRecord> ofThisWorkstation(std::optional<HolderRecord> maker, const platform::sys::Workstation& self)
 {
-    const std::string aside = path.string() + ".gone-" + newToken();
-    if (::rename(path.c_str(), aside.c_str()) != 0) return errno == ENOENT;
-    std::string text, fault;
-    const auto moved = readRecord(aside, text) == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
-    if (moved && moved->token == token) return ::unlink(aside.c_str()) == 0 || errno == ENOENT;
-    // Another's record: back in its place unless yet another is there now
-    // (then the one moved aside is lost to its holder, which stops writing).
-    (void)::link(aside.c_str(), path.c_str());
-    ::unlink(aside.c_str());
-    return false;
+    if (!maker || self.machineId.empty() || maker->machineId != self.machineId) return std::nullopt;
+    maker->workstation = self.name;
+    return maker;
 }
 
 // A holder's last sign of life: when its record last changed, as the share
@@ -124,14 +76,39 @@ std::int64_t lastSignOf(const HolderRecord& record, std::int64_t changedUtc)
 
 std::string describe(const HolderRecord& record, std::int64_t lastSignUtc, bool thisWorkstation)
 {
+    // A record made on a full disk tells no time of its own.
+    const std::string since = record.sinceUtc != 0 ? " since " + utcText(record.sinceUtc) : " (a record made on a full disk)";
     return (thisWorkstation ? "process " + std::to_string(record.pid) + " of this workstation"
                             : "workstation '" + record.workstation + "' (process " + std::to_string(record.pid) + ")") +
-           " since " + utcText(record.sinceUtc) + ", last sign of life " + utcText(lastSignUtc);
+           since + ", last sign of life " + utcText(lastSignUtc);
 }
 
-[[noreturn]] void refuse(const std::string& text)
+// The refusals of this process's last claims, by lock file.
+std::mutex refusalsMutex;
+std::map<std::string, DatabaseHold::Finding>& refusals()
 {
+    static platform::sys::NeverDestroyed<std::map<std::string, DatabaseHold::Finding>> map;
+    return map.get();
+}
+
+[[noreturn]] void refuse(const std::filesystem::path& lockFile, DatabaseHold::Finding finding, const std::string& text)
+{
+    {
+        std::lock_guard lock(refusalsMutex);
+        refusals()[lockFile.string()] = std::move(finding);
+    }
     throw DbError(kErrEngine, text, "Connection::Open", SQLITE_BUSY);
+}
+
+DatabaseHold::Finding found(DatabaseHold::Holder holder, const std::filesystem::path& path, std::string cause = {},
+                            int error = 0)
+{
+    DatabaseHold::Finding finding;
+    finding.holder = holder;
+    finding.recordPath = path;
+    finding.cause = std::move(cause);
+    finding.error = error;
+    return finding;
 }
 
 // When this process started in its boot: read once per process.
@@ -148,7 +125,49 @@ std::uint64_t ownStartTicks()
     return ticks;
 }
 
+// Removes what ended claims and releases of this workstation left beside
+// the record `path`: the names records were made under (a claim cut before
+// it removed its own, a record made on a full disk whose holder ended) and
+// records moved aside to be removed. Runs with the lock file's lock had and
+// this claim's record made (its second name `keep` stays). Returns what it
+// removed, described; empty when nothing.
+std::string settleLeftovers(const std::filesystem::path& path, const platform::sys::Workstation& self,
+                            const std::filesystem::path& keep)
+{
+    const std::filesystem::path folder = path.parent_path();
+    const std::size_t prefix = path.filename().string().size() + std::strlen(kMadeInfix);
+    std::vector<std::string> removed;
+    std::vector<struct stat> endedFiles;
+    for (const std::string& name : namesBeside(path, kMadeInfix)) {
+        const std::filesystem::path file = folder / name;
+        const auto maker = ofThisWorkstation(HolderRecord::fromNameMark(std::string_view(name).substr(prefix)), self);
+        if (file == keep || !maker || !holderEnded(*maker, self)) continue;
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0) endedFiles.push_back(st);
+        if (removeFile(file)) removed.push_back(name);
+    }
+    for (const std::string& name : namesBeside(path, kGoneInfix)) {
+        const std::filesystem::path file = folder / name;
+        std::string text, fault;
+        struct stat st {};
+        if (readRecord(file, text, nullptr, &st) != 0) continue;
+        const auto record = HolderRecord::parse(text, fault);
+        const bool ended = record ? sameWorkstation(*record, self) && holderEnded(*record, self)
+                                  : std::any_of(endedFiles.begin(), endedFiles.end(),
+                                                [&](const struct stat& made) { return sameFile(made, st); });
+        if (ended && removeFile(file)) removed.push_back(name);
+    }
+    if (removed.empty()) return {};
+    // A removal that does not last is found again by the next claim.
+    (void)syncFolderOf(path);
+    std::string names;
+    for (const std::string& name : removed) names += (names.empty() ? "" : ", ") + name;
+    return "removed " + names + ", left beside it by processes of this workstation that ended";
+}
+
 } // namespace
+
+bool DatabaseHold::Finding::diskFull() const { return error == ENOSPC || error == EDQUOT; }
 
 // The one thread of the process that keeps the records of its holds alive;
 // started with the first hold, it lives as long as the process.
@@ -193,37 +212,59 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
 {
     Finding finding;
     finding.recordPath = HolderRecord::pathBeside(lockFile);
+    const platform::sys::Workstation self = platform::sys::ThisWorkstation();
     std::string text;
-    const int err = readRecord(finding.recordPath, text, &finding.lastSignUtc);
+    struct stat info {};
+    const int err = readRecord(finding.recordPath, text, &finding.lastSignUtc, &info);
     struct stat st {};
     if (err != 0 && ::lstat(finding.recordPath.c_str(), &st) != 0) {
         // No record: whether one could be made tells whether the folder can keep it.
-        const std::string probe = finding.recordPath.string() + ".probe-" + newToken();
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        HolderRecord probe;
+        probe.machineId = self.machineId;
+        probe.bootId = self.bootId;
+        probe.pid = static_cast<int>(::getpid());
+        probe.processStart = ownStartTicks();
+        probe.token = newToken();
+        const std::string name = finding.recordPath.string() + kMadeInfix + probe.nameMark();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             finding.holder = Holder::CannotTell;
-            finding.cause = std::strerror(errno);
+            finding.error = errno;
+            finding.cause = std::strerror(finding.error);
         } else {
             ::close(fd);
-            ::unlink(probe.c_str());
+            ::unlink(name.c_str());
         }
         return finding;
     }
     if (err != 0) {
         finding.holder = Holder::Unreadable;
+        finding.error = err;
         finding.cause = std::strerror(err);
         return finding;
     }
-    const auto record = HolderRecord::parse(text, finding.cause);
+    auto record = HolderRecord::parse(text, finding.cause);
     if (!record) {
-        finding.holder = Holder::Unreadable;
-        return finding;
+        // Made on a full disk by this workstation: its second name tells.
+        record = ofThisWorkstation(makerOf(finding.recordPath, info), self);
+        if (!record) {
+            finding.holder = Holder::Unreadable;
+            return finding;
+        }
+        finding.cause.clear();
     }
     finding.record = *record;
     finding.lastSignUtc = lastSignOf(*record, finding.lastSignUtc);
-    finding.holder = sameWorkstation(*record, platform::sys::ThisWorkstation()) ? Holder::ThisWorkstation
-                                                                                : Holder::AnotherWorkstation;
+    finding.holder = sameWorkstation(*record, self) ? Holder::ThisWorkstation : Holder::AnotherWorkstation;
     return finding;
+}
+
+std::optional<DatabaseHold::Finding> DatabaseHold::lastRefusal(const std::filesystem::path& lockFile)
+{
+    std::lock_guard lock(refusalsMutex);
+    const auto it = refusals().find(lockFile.string());
+    if (it == refusals().end()) return std::nullopt;
+    return it->second;
 }
 
 std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& lockFile)
@@ -238,47 +279,77 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
     mine.processStart = ownStartTicks();
     mine.sinceUtc = static_cast<std::int64_t>(std::time(nullptr));
     mine.token = newToken();
-    const std::string text = mine.text();
+    const mode_t mode = modeBeside(lockFile);
     std::string settled;
     // A record settled gives one more try; a second one there at once is another's claim.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-            const int err = errno;
-            if (::close(fd) == 0 && written) {
-                std::shared_ptr<DatabaseHold> hold(new DatabaseHold(path, mine.token));
-                hold->settled_ = settled;
-                Keeper::instance().add(hold.get());
-                return hold;
+        MadeRecord made = makeRecord(path, mine, mode);
+        // A call of its own that failed (a share that did not answer once) is tried again, once.
+        if (made.outcome == MadeRecord::Outcome::Failed) made = makeRecord(path, mine, mode);
+        if (made.outcome == MadeRecord::Outcome::Placed) {
+            std::shared_ptr<DatabaseHold> hold(new DatabaseHold(path, mine.token));
+            hold->fileOfRecord_ = made.file;
+            hold->madeAs_ = made.madeAs;
+            const std::string leftovers = settleLeftovers(path, self, made.madeAs);
+            hold->settled_ = settled.empty() ? leftovers
+                                             : leftovers.empty() ? settled : settled + "; " + leftovers;
+            {
+                std::lock_guard lock(refusalsMutex);
+                refusals().erase(lockFile.string());
             }
-            ::unlink(path.c_str());
-            refuse("The record '" + path.string() + "' of the workstation that holds the database could not be written" +
-                   (written ? "." : ": " + std::string(std::strerror(err))) +
-                   " Whether another workstation holds the database cannot be told.");
+            Keeper::instance().add(hold.get());
+            return hold;
         }
-        if (errno != EEXIST)
-            refuse("The folder of '" + lockFile.string() +
-                   "' cannot keep the record of the workstation that holds the database (" + std::strerror(errno) +
-                   "): whether another workstation holds it cannot be told.");
-        std::string found, fault;
+        if (made.outcome == MadeRecord::Outcome::Failed) {
+            const std::string cause = std::strerror(made.error);
+            refuse(lockFile, found(Holder::CannotTell, path, cause, made.error),
+                   made.step == "made"
+                       ? "The folder of '" + lockFile.string() +
+                             "' cannot keep the record of the workstation that holds the database (" + cause +
+                             "): whether another workstation holds it cannot be told."
+                       : "The record '" + path.string() + "' of the workstation that holds the database could not be " +
+                             made.step + ": " + cause + ". Whether another workstation holds the database cannot be told.");
+        }
+        std::string text, fault;
         std::int64_t lastSign = 0;
-        const int err = readRecord(path, found, &lastSign);
+        struct stat info {};
+        const int err = readRecord(path, text, &lastSign, &info);
         if (err == ENOENT) continue; // let go meanwhile
-        const auto record = err == 0 ? HolderRecord::parse(found, fault) : std::nullopt;
+        auto record = err == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
+        const bool whole = record.has_value();
+        // A record without content that this workstation made on a full disk: its second name tells.
+        if (err == 0 && !record) record = ofThisWorkstation(makerOf(path, info), self);
         if (!record)
-            refuse("The record '" + path.string() + "' of the workstation that holds the database cannot be read (" +
-                   (err ? std::string(std::strerror(err)) : fault) + "): whether another workstation holds it cannot be told.");
+            refuse(lockFile, found(Holder::Unreadable, path, err ? std::string(std::strerror(err)) : fault, err),
+                   "The record '" + path.string() + "' of the workstation that holds the database cannot be read (" +
+                       (err ? std::string(std::strerror(err)) : fault) +
+                       "): whether another workstation holds it cannot be told.");
         lastSign = lastSignOf(*record, lastSign);
         const bool ours = sameWorkstation(*record, self);
-        if (!ours || !holderEnded(*record, self) || attempt > 0)
-            refuse("The database is held by " + describe(*record, lastSign, ours) + " ('" + path.string() + "').");
-        if (!removeIfMarked(path, record->token))
-            refuse("The record '" + path.string() + "' of " + describe(*record, lastSign, true) +
-                   ", which has ended, could not be removed.");
+        if (!ours || !holderEnded(*record, self) || attempt > 0) {
+            Finding finding = found(ours ? Holder::ThisWorkstation : Holder::AnotherWorkstation, path);
+            finding.record = *record;
+            finding.lastSignUtc = lastSign;
+            refuse(lockFile, finding,
+                   "The database is held by " + describe(*record, lastSign, ours) + " ('" + path.string() + "').");
+        }
+        const int removed = removeIfOurs(path, [&](const std::filesystem::path& aside) {
+            std::string movedText, movedFault;
+            struct stat moved {};
+            if (readRecord(aside, movedText, nullptr, &moved) != 0) return false;
+            if (!whole) return sameFile(moved, info);
+            const auto movedRecord = HolderRecord::parse(movedText, movedFault);
+            return movedRecord && movedRecord->token == record->token;
+        });
+        if (removed != 0) {
+            const std::string cause = removed == kNotOurs ? "another took its place" : std::strerror(removed);
+            refuse(lockFile, found(Holder::CannotTell, path, cause, removed == kNotOurs ? 0 : removed),
+                   "The record '" + path.string() + "' of " + describe(*record, lastSign, true) +
+                       ", which has ended, could not be removed (" + cause + ").");
+        }
         settled = "Removed the record of " + describe(*record, lastSign, true) + ", which ended without letting go";
     }
-    refuse("The database is held by another program ('" + path.string() + "').");
+    refuse(lockFile, found(Holder::None, path), "The database is held by another program ('" + path.string() + "').");
 }
 
 DatabaseHold::DatabaseHold(std::filesystem::path recordPath, std::string token)
@@ -286,7 +357,23 @@ DatabaseHold::DatabaseHold(std::filesystem::path recordPath, std::string token)
 {
 }
 
-DatabaseHold::~DatabaseHold() { release(); }
+DatabaseHold::~DatabaseHold()
+{
+    release();
+    if (fileOfRecord_ >= 0) ::close(fileOfRecord_);
+}
+
+bool DatabaseHold::isOurs(const std::filesystem::path& path)
+{
+    if (fileOfRecord_ >= 0) {
+        // Made without content: ours while it is the file this hold keeps open.
+        struct stat there {}, own {};
+        return ::lstat(path.c_str(), &there) == 0 && ::fstat(fileOfRecord_, &own) == 0 && sameFile(there, own);
+    }
+    std::string text, fault;
+    const auto record = readRecord(path, text) == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
+    return record && record->token == token_;
+}
 
 void DatabaseHold::release()
 {
@@ -298,13 +385,31 @@ void DatabaseHold::release()
         released_ = true;
         removeRecord = !lost_;
     }
-    if (removeRecord) (void)removeIfMarked(recordPath_, token_);
+    // Each step that did not last (a failed call, a cut) leaves what the
+    // next claim of this workstation settles.
+    const bool removed = removeRecord && removeIfOurs(recordPath_, [this](const std::filesystem::path& aside) {
+                                             return isOurs(aside);
+                                         }) == 0;
+    const bool madeAsRemoved = !madeAs_.empty() && removeFile(madeAs_);
+    if (removed || madeAsRemoved) (void)syncFolderOf(recordPath_);
 }
 
 bool DatabaseHold::stillOurs()
 {
     std::lock_guard lock(mutex_);
     if (lost_ || released_) return false;
+    if (fileOfRecord_ >= 0) {
+        struct stat there {};
+        if (::lstat(recordPath_.c_str(), &there) != 0) {
+            // A share that cannot be read now tells nothing: no write until it can.
+            unreadable_ = errno == ENOENT ? 0 : errno;
+            if (errno == ENOENT) lost_ = true;
+            return false;
+        }
+        unreadable_ = 0;
+        if (!isOurs(recordPath_)) lost_ = true;
+        return !lost_;
+    }
     std::string text, fault;
     const int err = readRecord(recordPath_, text);
     // A share that cannot be read now tells nothing: no write until it can.

@@ -1,6 +1,8 @@
 #include "platform/db/HolderRecord.h"
 
+#include <cctype>
 #include <charconv>
+#include <vector>
 #include <map>
 
 namespace platform::db {
@@ -25,6 +27,43 @@ bool number(const std::string& text, T& out)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A field of a name mark: what may stand in a file name on any share as it
+// is, the rest (the fields' own separator included) as %XX.
+std::string markField(const std::string& value)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string field;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '_') {
+            field += c;
+        } else {
+            field += '%';
+            field += kHex[byte >> 4];
+            field += kHex[byte & 15];
+        }
+    }
+    return field;
+}
+
+std::optional<std::string> unmarkField(std::string_view field)
+{
+    std::string value;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '%') {
+            value += field[i];
+            continue;
+        }
+        unsigned byte = 0;
+        if (i + 2 >= field.size()) return std::nullopt;
+        const auto [end, ec] = std::from_chars(field.data() + i + 1, field.data() + i + 3, byte, 16);
+        if (ec != std::errc() || end != field.data() + i + 3) return std::nullopt;
+        value += static_cast<char>(byte);
+        i += 2;
+    }
+    return value;
+}
+
 } // namespace
 
 std::filesystem::path HolderRecord::pathBeside(const std::filesystem::path& lockFile)
@@ -38,6 +77,33 @@ std::string HolderRecord::text() const
            "\nboot=" + oneLine(bootId) + "\nprocess=" + std::to_string(pid) +
            "\nprocess-start=" + std::to_string(processStart) + "\nsince=" + std::to_string(sinceUtc) +
            "\ntoken=" + oneLine(token) + "\nend\n";
+}
+
+std::string HolderRecord::nameMark() const
+{
+    return markField(machineId) + '.' + markField(bootId) + '.' + std::to_string(pid) + '.' +
+           std::to_string(processStart) + '.' + markField(token);
+}
+
+std::optional<HolderRecord> HolderRecord::fromNameMark(std::string_view mark)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+        const auto dot = mark.find('.', at);
+        fields.push_back(mark.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at));
+        if (dot == std::string_view::npos) break;
+        at = dot + 1;
+    }
+    if (fields.size() != 5) return std::nullopt;
+    HolderRecord record;
+    const auto machine = unmarkField(fields[0]), boot = unmarkField(fields[1]), token = unmarkField(fields[4]);
+    if (!machine || !boot || !token || token->empty() || !number(std::string(fields[2]), record.pid) ||
+        !number(std::string(fields[3]), record.processStart))
+        return std::nullopt;
+    record.machineId = *machine;
+    record.bootId = *boot;
+    record.token = *token;
+    return record;
 }
 
 std::optional<HolderRecord> HolderRecord::parse(std::string_view text, std::string& fault)

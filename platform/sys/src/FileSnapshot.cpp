@@ -179,23 +179,12 @@ std::string NameOf(int fd)
     return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : link;
 }
 
-// The errno a read fails with where the file-fault seam fails it.
-int ErrnoOf(DWORD injected)
-{
-    switch (injected) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    default: return EIO;
-    }
-}
-
 // Reads up to `want` bytes of `side` at `at` into `into`: the count read
 // (0 at the file's end), or -errno.
 ssize_t ReadPiece(const Side& side, char* into, std::size_t want, off_t at)
 {
     if (side.lease != nullptr && side.lease->Broken()) return -EAGAIN;
-    if (const DWORD injected = InjectedFileFault(FileOperation::Read, side.name)) return -ErrnoOf(injected);
+    if (const DWORD injected = InjectedFileFault(FileOperation::Read, side.name)) return -ErrnoFromWin32Error(injected);
     for (;;) {
         const ssize_t got = ::pread(side.fd, into, want, at);
         if (got >= 0) return got;

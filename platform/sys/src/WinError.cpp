@@ -32,6 +32,17 @@ DWORD Win32ErrorFromErrno(int err)
     }
 }
 
+int ErrnoFromWin32Error(DWORD err)
+{
+    switch (err) {
+    case ERROR_SUCCESS: return 0;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    default: return EIO;
+    }
+}
+
 const char* Win32ErrorText(DWORD err)
 {
     struct Entry {

@@ -1,0 +1,228 @@
+// The hold's record beside a lock file: readable by whoever may open the
+// database whatever the holder's umask, its write failing told by its own
+// cause, and what ended processes of this workstation left beside it
+// settled by the next claim here, while what another workstation left stays.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/db/DatabaseHold.h"
+#include "platform/db/DbError.h"
+#include "platform/db/HolderRecord.h"
+#include "platform/sys/ThisWorkstation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::db::DatabaseHold;
+using platform::db::HolderRecord;
+
+class DatabaseHoldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lock = dir.path() / "Beacon.lock";
+        std::ofstream(lock).put('\0');
+        record = HolderRecord::pathBeside(lock);
+    }
+
+    // A process that has ended (and was waited for).
+    static int EndedProcess()
+    {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return static_cast<int>(child);
+    }
+    // A record of a process of `machine` that has ended.
+    static HolderRecord Ended(const std::string& machine, const std::string& workstation)
+    {
+        HolderRecord ended;
+        ended.workstation = workstation;
+        ended.machineId = machine;
+        ended.bootId = platform::sys::ThisWorkstation().bootId;
+        ended.pid = EndedProcess();
+        ended.processStart = 3;
+        ended.sinceUtc = 1765960000;
+        ended.token = "0123456789abcdef0123456789abcdef";
+        return ended;
+    }
+    static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
+    std::vector<std::string> Beside() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path() != lock) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    platform::db::testing::TempDir dir;
+    fs::path lock, record;
+};
+
+// Made under a umask that lets nobody else read, the record is as readable
+// as the lock file: by another user too, where this test may be one.
+TEST_F(DatabaseHoldTest, TheRecordIsReadableByWhoeverMayReadTheLockFile)
+{
+    const struct {
+        mode_t lockMode, recordMode;
+    } cases[] = {{0644, 0644}, {0640, 0640}, {0604, 0604}, {0600, 0600}, {0666, 0644}};
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const mode_t before = ::umask(077);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lockMode));
+        ASSERT_EQ(::chmod(lock.c_str(), c.lockMode), 0);
+        auto hold = DatabaseHold::claim(lock);
+        struct stat st {};
+        ASSERT_EQ(::stat(record.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.recordMode);
+        if (::geteuid() == 0 && (c.lockMode & S_IROTH)) {
+            // Another user (nobody) reads it.
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+                const int fd = ::open(record.c_str(), O_RDONLY);
+                ::_exit(fd >= 0 ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        hold->release();
+    }
+    ::umask(before);
+}
+
+// A file size limit cuts the record's write short, then refuses the rest:
+// the start is told that cause, not an errno of some earlier call.
+TEST_F(DatabaseHoldTest, AWriteCutShortIsToldByItsOwnCause)
+{
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit {16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        errno = ENOENT; // what a call before the write left
+        std::string told = "claimed";
+        try {
+            DatabaseHold::claim(lock);
+        } catch (const platform::db::DbError& e) {
+            told = e.what();
+        }
+        (void)!::write(out[1], told.data(), told.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_NE(told.find(std::strerror(EFBIG)), std::string::npos) << told;
+    EXPECT_EQ(told.find(std::strerror(ENOENT)), std::string::npos) << told;
+    EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+// What a claim finds beside the lock file, left by a process that ended.
+struct Left {
+    const char* name;
+    bool thisWorkstation;
+    const char* file;   // the name beside the record, after "Beacon.lock.holder"; "" for the record itself
+    bool whole;         // the file holds the record; else it is empty
+    bool secondName;    // an empty record keeps the name it was made under beside it
+    bool settled;       // the claim settles it and holds; else what was left stays
+};
+
+class LeftBeside : public DatabaseHoldTest, public ::testing::WithParamInterface<Left> {};
+
+TEST_P(LeftBeside, IsSettledWhenThisWorkstationLeftIt)
+{
+    const Left& c = GetParam();
+    const auto self = platform::sys::ThisWorkstation();
+    const HolderRecord ended = c.thisWorkstation ? Ended(self.machineId, self.name) : Ended("elsewhere", "EXAM-ROOM");
+    const fs::path left = record.string() + (std::string(c.file) == ".new-" ? ".new-" + ended.nameMark() : c.file);
+    Write(left, c.whole ? ended.text() : "");
+    if (c.secondName) fs::create_hard_link(left, record.string() + ".new-" + ended.nameMark());
+    const std::vector<std::string> before = Beside();
+    const bool isRecord = left == record;
+    if (!c.settled && isRecord) {
+        EXPECT_THROW(DatabaseHold::claim(lock), platform::db::DbError);
+        EXPECT_EQ(Beside(), before);
+        return;
+    }
+    auto hold = DatabaseHold::claim(lock);
+    EXPECT_EQ(hold->settled().empty(), !c.settled) << hold->settled();
+    std::vector<std::string> expected{"Beacon.lock.holder"};
+    if (!c.settled) {
+        expected = before;
+        expected.push_back("Beacon.lock.holder");
+        std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_EQ(Beside(), expected);
+    hold->release();
+    expected.erase(std::find(expected.begin(), expected.end(), "Beacon.lock.holder"));
+    EXPECT_EQ(Beside(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftBeside,
+    ::testing::Values(
+        Left{"WholeRecord", true, "", true, false, true},
+        Left{"EmptyRecordWithItsSecondName", true, "", false, true, true},
+        Left{"NameItWasMadeUnder", true, ".new-", true, false, true},
+        Left{"NameItWasMadeUnderCutEmpty", true, ".new-", false, false, true},
+        Left{"RecordMovedAsideToGo", true, ".gone-0011", true, false, true},
+        Left{"EmptyRecordMovedAsideWithItsSecondName", true, ".gone-0022", false, true, true},
+        Left{"AnotherWorkstationsWholeRecord", false, "", true, false, false},
+        Left{"AnotherWorkstationsEmptyRecordWithItsSecondName", false, "", false, true, false},
+        Left{"AnotherWorkstationsNameItWasMadeUnder", false, ".new-", false, false, false},
+        Left{"AnotherWorkstationsRecordMovedAside", false, ".gone-0033", true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record's identity as a part of a file name reads back, whatever its machine and boot are called.
+TEST(HolderNameMark, ReadsBack)
+{
+    for (const std::string& machine : {std::string("0123456789abcdef"), std::string("test-FRONT.DESK 2"),
+                                       std::string("%2e/\\:*"), std::string()}) {
+        SCOPED_TRACE(machine);
+        HolderRecord record;
+        record.machineId = machine;
+        record.bootId = "6c1b0a9e-1111-2222-3333-444455556666";
+        record.pid = 4711;
+        record.processStart = 123456789;
+        record.token = "00112233445566778899aabbccddeeff";
+        const std::string mark = record.nameMark();
+        EXPECT_EQ(mark.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_%."),
+                  std::string::npos)
+            << mark;
+        const auto read = HolderRecord::fromNameMark(mark);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->machineId, machine);
+        EXPECT_EQ(read->bootId, record.bootId);
+        EXPECT_EQ(read->pid, 4711);
+        EXPECT_EQ(read->processStart, 123456789u);
+        EXPECT_EQ(read->token, record.token);
+    }
+    for (const char* damaged : {"", "a.b.c.d", "m.b.12x.1.t", "m.b.1.1.", "m%2.b.1.1.t", "m.b.1.1.t.extra"})
+        EXPECT_FALSE(HolderRecord::fromNameMark(damaged)) << damaged;
+}
+
+} // namespace
