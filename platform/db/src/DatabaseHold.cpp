@@ -135,10 +135,19 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
                             const std::filesystem::path& keep)
 {
     const std::filesystem::path folder = path.parent_path();
-    const std::size_t prefix = path.filename().string().size() + std::strlen(kMadeInfix);
+    const std::string base = path.filename().string();
+    const std::size_t prefix = base.size() + std::strlen(kMadeInfix);
+    // One look at the folder serves both kinds.
+    std::vector<std::string> made, gone;
+    for (std::string& name : namesBeside(path, ".")) {
+        if (name.compare(base.size(), std::strlen(kMadeInfix), kMadeInfix) == 0)
+            made.push_back(std::move(name));
+        else if (name.compare(base.size(), std::strlen(kGoneInfix), kGoneInfix) == 0)
+            gone.push_back(std::move(name));
+    }
     std::vector<std::string> removed;
     std::vector<struct stat> endedFiles;
-    for (const std::string& name : namesBeside(path, kMadeInfix)) {
+    for (const std::string& name : made) {
         const std::filesystem::path file = folder / name;
         const auto maker = ofThisWorkstation(HolderRecord::fromNameMark(std::string_view(name).substr(prefix)), self);
         if (file == keep || !maker || !holderEnded(*maker, self)) continue;
@@ -146,7 +155,7 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
         if (::lstat(file.c_str(), &st) == 0) endedFiles.push_back(st);
         if (removeFile(file)) removed.push_back(name);
     }
-    for (const std::string& name : namesBeside(path, kGoneInfix)) {
+    for (const std::string& name : gone) {
         const std::filesystem::path file = folder / name;
         std::string text, fault;
         struct stat st {};
@@ -154,7 +163,7 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
         const auto record = HolderRecord::parse(text, fault);
         const bool ended = record ? sameWorkstation(*record, self) && holderEnded(*record, self)
                                   : std::any_of(endedFiles.begin(), endedFiles.end(),
-                                                [&](const struct stat& made) { return sameFile(made, st); });
+                                                [&](const struct stat& kept) { return sameFile(kept, st); });
         if (ended && removeFile(file)) removed.push_back(name);
     }
     if (removed.empty()) return {};
