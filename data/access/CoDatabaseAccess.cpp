@@ -238,8 +238,7 @@ HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
             auto connection = object->GetConnection();
             connection->setCursorLocation(cursor == CLIENT_SIDE_CURSOR ? platform::db::CursorLocation::Client
                                                                        : platform::db::CursorLocation::Server);
-            // What it writes reaches the file only while the lock's hold is still this process's.
-            connection->guardWrites(s.lock ? s.lock->hold() : nullptr);
+            connection->guardWrites(nullptr); // an earlier open's hold; this one's is given once open (OpenUnderHold)
             connection->open(connectionString.substr(std::string(kConnectionPrefix).size()));
             return S_OK;
         } catch (const platform::db::DbError& e) {
@@ -355,7 +354,14 @@ HRESULT CoDatabaseAccess::OpenUnderHold()
     if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);
     if (SUCCEEDED(hr)) hr = OpenDataConnection(SERVER_SIDE_CURSOR);
     if (SUCCEEDED(hr)) hr = CheckDatabaseContent();
-    return hr;
+    if (FAILED(hr)) return hr;
+    // From here what the connections read or write reaches the file only
+    // while the hold is still this process's. The open itself runs right
+    // after the hold was taken or found still held: its own statements do
+    // not ask the record again.
+    BrokerState& s = state();
+    for (auto& object : s.connections) object->GetConnection()->guardWrites(s.lock ? s.lock->hold() : nullptr);
+    return S_OK;
 }
 
 HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
