@@ -343,16 +343,13 @@ HRESULT CDatabaseRestore::Revert()
     }
 
     // From here the kept database is wanted back: it stays whatever the
-    // revert is told to fail by. Its note stays until the marker says it
-    // goes back, so that a cut before leaves it to the next start.
+    // revert is told to fail by. Its note stays until it is back in place,
+    // so that the next start removes it should the restored data stay.
     restoreDone_ = false;
     const bool wasOpen = *App().pdwDBAccessKey != 0;
     if (wasOpen) {
         hr = CloseDatabase();
-        if (FAILED(hr)) {
-            NoteKeptForRevert(false);
-            return hr;
-        }
+        if (FAILED(hr)) return hr;
     }
     // After a completed restore (or a revert of it not made last) the
     // marker says first, synced, that the kept database goes back: a cut
@@ -361,7 +358,6 @@ HRESULT CDatabaseRestore::Revert()
     const bool reverting = replacement_ && (replacement_->stage() == ReplacementStage::Done ||
                                             replacement_->stage() == ReplacementStage::Reverting);
     const DWORD marked = reverting ? replacement_->advance(ReplacementStage::Reverting) : ERROR_SUCCESS;
-    NoteKeptForRevert(false);
     DWORD error = marked;
     bool moved = false;
     if (!error) {
@@ -394,6 +390,7 @@ HRESULT CDatabaseRestore::Revert()
         ReportFileError(error, FileFunction::MoveFile,
                         "Error in syncing the folder of the initial database file put back in "
                         "CDatabaseRestore::Revert(); the next start completes it");
+    NoteKeptForRevert(false);
     keptPath_.clear();
     // A restore cut short is undone now.
     EndReplacement("Revert()");
