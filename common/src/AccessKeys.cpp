@@ -15,7 +15,25 @@ namespace {
 
 using platform::ui::ControlSite;
 
-bool IsPushButton(ControlSite& site) { return site.Events().Events() == PelControlsLib::DIID__DPelPushEvents; }
+bool IsPushButton(const ControlSite& site) { return site.Events().Events() == PelControlsLib::DIID__DPelPushEvents; }
+
+bool IsButton(const ControlSite& site)
+{
+    const IID& events = site.Events().Events();
+    return IsPushButton(site) || events == PelControlsLib::DIID__DPelCheckEvents ||
+           events == PelControlsLib::DIID__DPelRadioEvents;
+}
+
+// The site of the library's control that `widget` is or lies in, when it is
+// of the kind `is` asks for.
+ControlSite* SiteOf(QWidget* widget, bool (*is)(const ControlSite&))
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* site = qobject_cast<ControlSite*>(w)) return site->Control() && is(*site) ? site : nullptr;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
 
 bool IsLivePushButton(const QWidget& root, ControlSite& site)
 {
@@ -66,14 +84,9 @@ bool PressMarked(const QWidget& root, char letter)
     return site && Click(root, *site);
 }
 
-ControlSite* PushButtonOf(QWidget* widget)
-{
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* site = qobject_cast<ControlSite*>(w)) return site->Control() && IsPushButton(*site) ? site : nullptr;
-        if (w->isWindow()) break;
-    }
-    return nullptr;
-}
+ControlSite* PushButtonOf(QWidget* widget) { return SiteOf(widget, IsPushButton); }
+
+ControlSite* ButtonOf(QWidget* widget) { return SiteOf(widget, IsButton); }
 
 bool Click(const QWidget& root, ControlSite& button)
 {

@@ -1,6 +1,7 @@
 #include "VelUtilities/CDlgOrvBase.h"
 
 #include "VelUtilities/AccessKeys.h"
+#include "VelUtilities/HeldKeyRule.h"
 #include "VelUtilities/HeldKeys.h"
 
 #include "platform/gdi/CDC.h"
@@ -8,44 +9,10 @@
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/DialogTags.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
-
-namespace {
-
-// The fresh presses seen when the dialog was last shown (HeldKeys::Presses).
-constexpr char kShownAtPress[] = "beaconShownAtPress";
-
-// Whether `focus` takes Enter itself: a dropped list, a text of several lines.
-bool TakesEnterItself(QWidget* focus)
-{
-    return platform::ui::WantsAllKeys(focus) || qobject_cast<QTextEdit*>(focus) ||
-           qobject_cast<QPlainTextEdit*>(focus);
-}
-
-// Whether `focus` gets a held `key`: where it presses no button and closes nothing.
-bool TakesHeldKey(QWidget* focus, const QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return TakesEnterItself(focus);
-    case Qt::Key_Escape: return platform::ui::WantsAllKeys(focus);
-    case Qt::Key_F1: return false;
-    case Qt::Key_Space: return !qobject_cast<QAbstractButton*>(focus) && !access_keys::PushButtonOf(focus);
-    default:
-        // A plain letter answers a message; held, it reaches a text only.
-        if (access_keys::AccessCharacter(key) != 0) return false;
-        return key.key() < Qt::Key_A || key.key() > Qt::Key_Z ||
-               (focus && focus->testAttribute(Qt::WA_InputMethodEnabled));
-    }
-}
-
-} // namespace
 
 CDlgOrvBase::CDlgOrvBase(platform::gdi::HPALETTE palette, unsigned long locale, unsigned templateId,
                          QWidget* parent, std::uint32_t defaultHelpContext, E_HELP_FILES helpFile)
@@ -53,7 +20,8 @@ CDlgOrvBase::CDlgOrvBase(platform::gdi::HPALETTE palette, unsigned long locale, 
       defaultHelpContext_(defaultHelpContext)
 {
     // An application filter sees a key before the focused control does, as
-    // the rules need; each dialog acts only on keys bound inside itself.
+    // the rules need; each dialog acts only on keys bound inside itself. A
+    // held key is judged before: what it may not reach never gets here.
     qApp->installEventFilter(this);
     HeldKeys::Watch();
     platform::ui::TagTemplate(*this, templateId);
@@ -88,20 +56,10 @@ CDlgOrvBase* CDlgOrvBase::KeyDialog(QWidget* widget, const QKeyEvent& key)
 
 bool CDlgOrvBase::eventFilter(QObject* watched, QEvent* event)
 {
-    // A key held since before the dialog (or a page laid into it) was shown
-    // gives it nothing.
-    if (watched == this && event->type() == QEvent::Show) setProperty(kShownAtPress, QVariant::fromValue(HeldKeys::Presses()));
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* receiver = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (!receiver || KeyDialog(receiver, *key) != this) return false;
-    // A held or bouncing key, one held since before this dialog or page was
-    // shown among them, presses no button and closes nothing: only a control
-    // that takes the key itself (a text, a dropped list) gets it.
-    if (key->type() == QEvent::KeyPress && HeldKeys::Held(*key) &&
-        (!TakesHeldKey(QApplication::focusWidget(), *key) ||
-         HeldKeys::HeldSince(*key, property(kShownAtPress).value<std::uint64_t>())))
-        return true;
     return PreTranslateKey(receiver, key);
 }
 
@@ -141,7 +99,7 @@ bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
 bool CDlgOrvBase::PressDefaultButton(QWidget* focus, bool repeated)
 {
     // A push button, a dropped list or a text of several lines takes Enter itself.
-    if (access_keys::PushButtonOf(focus) || TakesEnterItself(focus)) return false;
+    if (access_keys::PushButtonOf(focus) || held_keys::TakesEnterItself(focus)) return false;
     for (QWidget* w = this; w; w = w->parentWidget()) {
         auto* dialog = dynamic_cast<CDlgOrvBase*>(w);
         QWidget* button = dialog ? dialog->GetDefaultButton() : nullptr;

@@ -1,7 +1,14 @@
 #include "VelUtilities/HeldKeys.h"
 
-#include <QCoreApplication>
+#include "VelUtilities/HeldKeyRule.h"
+
+#include "platform/ui/DialogKeys.h"
+
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,16 +28,6 @@ void HeldKeys::Watch()
 }
 
 bool HeldKeys::Held(const QKeyEvent& press) { return watch ? watch->Judge(press) : press.isAutoRepeat(); }
-
-std::uint64_t HeldKeys::Presses() { return watch ? watch->presses_ : 0; }
-
-bool HeldKeys::HeldSince(const QKeyEvent& press, std::uint64_t presses)
-{
-    if (!Held(press)) return false;
-    if (!watch) return true;
-    const auto found = watch->keys_.find(Identity(press));
-    return found == watch->keys_.end() || found->second.began <= presses;
-}
 
 bool HeldKeys::HeldAt(const Key& state, const QKeyEvent& press)
 {
@@ -59,20 +56,58 @@ bool HeldKeys::Judge(const QKeyEvent& press) const
     return found == keys_.end() ? press.isAutoRepeat() : HeldAt(found->second, press);
 }
 
-bool HeldKeys::eventFilter(QObject*, QEvent* event)
+bool HeldKeys::Refused(QWidget* receiver, const QKeyEvent& press, const Key& state) const
+{
+    if (!held_keys::TakesHeldKey(QApplication::focusWidget(), press)) return true;
+    // A key that turns a window's pages acts on the whole window.
+    const bool turnsPages = platform::ui::PageKeyStep(&press) != platform::ui::PageStep::None;
+    return ShownSince(turnsPages ? receiver->window() : receiver, state.began);
+}
+
+bool HeldKeys::ShownSince(const QWidget* widget, std::uint64_t began) const
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const auto found = shown_.find(w); found != shown_.end() && found->second >= began) return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+void HeldKeys::ForgetOldShows(std::uint64_t now)
+{
+    std::uint64_t oldest = presses_;
+    for (const auto& [key, state] : keys_) {
+        const bool holding = state.down ? now == 0 || now < state.last || now - state.last <= kRepeatGapMs
+                                        : state.released != 0 && now >= state.released && now - state.released <= kBounceMs;
+        if (holding) oldest = std::min(oldest, state.began);
+    }
+    std::erase_if(shown_, [oldest](const auto& shown) { return shown.second < oldest; });
+}
+
+bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* press = static_cast<const QKeyEvent*>(event);
-        // Judged once, at the first widget it reaches.
-        if (Of(*press) == seen_) break;
-        Key& state = keys_[Identity(*press)];
-        seen_ = Of(*press);
-        seenHeld_ = HeldAt(state, *press);
-        if (!seenHeld_) state.began = ++presses_;
-        if (!press->isAutoRepeat()) state.down = true;
-        if (press->timestamp() != 0) state.last = press->timestamp();
-        break;
+        // Judged once, at the first object it reaches (the window first,
+        // then the focused widget and those it passes the key on to).
+        if (!(Of(*press) == seen_)) {
+            Key& state = keys_[Identity(*press)];
+            seen_ = Of(*press);
+            seenHeld_ = HeldAt(state, *press);
+            seenDecided_ = false;
+            if (!seenHeld_) {
+                state.began = ++presses_;
+                ForgetOldShows(press->timestamp());
+            }
+            if (!press->isAutoRepeat()) state.down = true;
+            if (press->timestamp() != 0) state.last = press->timestamp();
+        }
+        // Kept or let through at the first widget it reaches.
+        auto* receiver = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+        if (!receiver || seenDecided_) break;
+        seenDecided_ = true;
+        return seenHeld_ && Refused(receiver, *press, keys_[Identity(*press)]);
     }
     case QEvent::KeyRelease: {
         const auto* release = static_cast<const QKeyEvent*>(event);
@@ -82,6 +117,13 @@ bool HeldKeys::eventFilter(QObject*, QEvent* event)
         if (release->timestamp() != 0) state.released = release->timestamp();
         break;
     }
+    case QEvent::Show:
+        if (watched->isWidgetType()) shown_[watched] = presses_;
+        break;
+    case QEvent::WindowActivate:
+        // A window brought to the front counts as shown again.
+        if (watched->isWidgetType()) shown_[watched] = presses_;
+        break;
     case QEvent::ApplicationDeactivate:
         // The releases of keys held now go to another program.
         for (auto& [key, state] : keys_) state.down = false;

@@ -31,6 +31,10 @@ Messages Of(What what)
     case What::Export:
         return {MSG_EXPORT_DISK_FULL, MSG_EXPORT_DATABASE_HELD, MSG_EXPORT_NOT_WRITTEN, MSG_EXPORT_FAILED,
                 MSG_EXPORT_PLACE_GONE, MSG_EXPORT_WRITE_PROTECTED, MSG_WRITE_FAILED};
+    case What::Print:
+        // No database of its own: another program's lock is a failed write too.
+        return {MSG_PRINT_DISK_FULL, MSG_PRINT_NOT_WRITTEN, MSG_PRINT_NOT_WRITTEN, MSG_PRINT_FAILED,
+                MSG_PRINT_PLACE_GONE, MSG_PRINT_WRITE_PROTECTED, MSG_WRITE_FAILED};
     case What::Import: break;
     }
     return {MSG_IMPORT_DISK_FULL, MSG_IMPORT_DATABASE_HELD, MSG_IMPORT_NOT_WRITTEN, MSG_IMPORT_FAILED, 0, 0, 0};

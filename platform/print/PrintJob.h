@@ -15,6 +15,7 @@
 // is still unknown prints one page unless the view keeps the flag set in
 // OnPrepareDC. UI thread only.
 #include "platform/com/HResult.h"
+#include "platform/sys/WinTypes.h"
 
 #include <string>
 
@@ -39,6 +40,10 @@ struct PrintResult {
     HRESULT hr = S_OK;     // a failure code when stopped or failed
     int pagesPrinted = 0;
     std::string message;   // what went wrong, for the caller's log; empty when printed
+    // A job printed to a file whose own writing failed: the file, and the
+    // system's error its writing met (0 when none was told); else empty.
+    std::string file;
+    DWORD fileError = 0;
 };
 
 PrintResult RunPrintJob(ui::CView& view, CPrintInfo& info);

@@ -14,6 +14,7 @@
 #include "app/shell/navigation/ExNavigation.h"
 #include "VelUtilities/COrvUIHelper.h"
 #include "VelUtilities/ExResources.h"
+#include "VelUtilities/HeldKeys.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
 #include "platform/gdi/GdiObjects.h"
@@ -84,6 +85,8 @@ CFrameOrvia::CFrameOrvia(S_APP_CONTEXT* context) : m_pAppContext(context)
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     setMinimumSize(c_minFrameWidth - frame.left() - frame.right(), c_minFrameHeight - frame.top() - frame.bottom());
     normal_ = {0, 0, c_minFrameWidth, c_minFrameHeight};
+    // A held key acts in the main window as in the dialogs.
+    HeldKeys::Watch();
     MapHandlers();
     // F6 and Shift+F6 move the keyboard from the report to its settings
     // window, as between a window's panes (the window's own keys lead back).

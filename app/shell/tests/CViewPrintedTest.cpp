@@ -1,9 +1,13 @@
+#include "PelControlsRegistration.h"
 #include "ReportViewFixture.h"
 
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/NotStored.h"
 #include "testing/TempDir.h"
 
 #include <QFile>
 #include <QMessageBox>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -141,8 +145,34 @@ TEST_F(ReportViewPrinting, APdfTheDiskCannotHoldIsToldAndLeavesTheOldFile)
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_EQ(answers->Waiting(), 0u) << "the user was told";
-    EXPECT_TRUE(told.contains(QString::fromStdString(pdf))) << told.toStdString();
+    EXPECT_TRUE(QString(told).remove(QChar(0x2060)).contains(QString::fromStdString(pdf))) << told.toStdString();
+    // The path is shown whole: no line of the message may end after a '/' in it.
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, told);
+    for (qsizetype at = lines.toNextBoundary(); at > 0; at = lines.toNextBoundary())
+        EXPECT_NE(told[at - 1], QLatin1Char('/')) << "a line may break after " << told.left(at).toStdString();
     EXPECT_TRUE(beacon::testing::ReadFile(pdf) == old) << "the old file stays byte for byte";
+    const Strings logged = LogContexts();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("CViewPrinted::OnFilePrint: ", 0), 0u) << logged[0];
+}
+
+// A PDF file whose place is gone when the job opens it (a stick pulled
+// after the print dialog named it): the user is told that cause, as a
+// backup's is, and the failure is logged.
+TEST_F(ReportViewPrinting, APdfWhosePlaceIsGoneIsToldByItsCause)
+{
+    ASSERT_NO_FATAL_FAILURE(RegisterControls()); // the message's buttons
+    CViewPrinted* view = MakeView<CViewPrinted>(standard);
+    Calls().log.clear();
+    const std::string gone = folder.File("STICK/report.pdf");
+    answers->Push(PrintToPdf(gone));
+    answers->On(not_stored::MSG_PRINT_PLACE_GONE, platform::ui::ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+    const std::size_t before = answers->Runs().size();
+    view->RunCommand(ID_PRINT_REPORT);
+    std::vector<std::uint32_t> told;
+    for (std::size_t i = before; i < answers->Runs().size(); ++i) told.push_back(answers->Runs()[i].id);
+    EXPECT_NE(std::find(told.begin(), told.end(), not_stored::MSG_PRINT_PLACE_GONE), told.end())
+        << ::testing::PrintToString(told);
     const Strings logged = LogContexts();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("CViewPrinted::OnFilePrint: ", 0), 0u) << logged[0];

@@ -6,6 +6,7 @@
 #include "app/shell/screens/CScreen.h"
 #include "app/shell/navigation/ExNavigation.h"
 #include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/HeldKeys.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ConnectionPoints.h"
@@ -67,8 +68,10 @@ CViewOnScreen::CViewOnScreen(QWidget* parent) : CViewPrinted(parent)
               [this](platform::ui::CCmdUI& ui) { OnUpdateRecordCommand(ui, RC_EDIT, "OnUpdateEditRecord"); });
     MapUpdate(ID_DELETE_RECORD,
               [this](platform::ui::CCmdUI& ui) { OnUpdateRecordCommand(ui, RC_DELETE, "OnUpdateDeleteRecord"); });
-    // Keys reach the view before the focused control inside it.
+    // Keys reach the view before the focused control inside it, after the
+    // judge of held keys.
     qApp->installEventFilter(this);
+    HeldKeys::Watch();
 }
 
 CViewOnScreen::~CViewOnScreen()

@@ -27,6 +27,9 @@ bool Press(const QWidget& root, const QKeyEvent& key);
 bool PressMarked(const QWidget& root, char letter);
 // The library's push button that `widget` is or lies in; null for any other widget.
 platform::ui::ControlSite* PushButtonOf(QWidget* widget);
+// The library's push button, check box or radio button that `widget` is or
+// lies in; null for any other widget.
+platform::ui::ControlSite* ButtonOf(QWidget* widget);
 // Presses `button` as a click would: it takes the focus and its Click
 // handlers run. False when it is hidden, disabled or no push button.
 bool Click(const QWidget& root, platform::ui::ControlSite& button);

@@ -4,9 +4,10 @@
 // write the database, each in words of its own. The cause is a Windows error
 // number as platform::db::causeOf gives it (0: none known, the database
 // refused it otherwise: told without a cause). The steps that copy the data
-// to a file or back (a backup, a restore, an export, an import) are told the
-// same way, with two causes more that only a file of their own meets: its
-// place gone (a stick pulled) and a write-protected medium. UI thread only.
+// to a file or back (a backup, a restore, an export, an import) and a report
+// printed to a file are told the same way, with two causes more that only a
+// file of their own meets: its place gone (a stick pulled) and a
+// write-protected medium. UI thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +21,8 @@ namespace not_stored {
 // What was not stored: a change the clinic made through the screens, the
 // readings of a meter download (which the meter still holds), or the work
 // of a step: a backup not made, a backup not restored, data not exported or
-// not imported.
-enum class What { Change, Download, Backup, Restore, Export, Import };
+// not imported, a report not printed to its file.
+enum class What { Change, Download, Backup, Restore, Export, Import, Print };
 
 // Messages of a change not stored, by cause.
 inline constexpr std::uint32_t MSG_CHANGE_DISK_FULL = 0x4F2F00D0;
@@ -60,6 +61,12 @@ inline constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
 inline constexpr std::uint32_t MSG_IMPORT_DISK_FULL = 0x4F2F00EC;
 inline constexpr std::uint32_t MSG_IMPORT_DATABASE_HELD = 0x4F2F00ED;
 inline constexpr std::uint32_t MSG_IMPORT_NOT_WRITTEN = 0x4F2F00EE;
+// Messages of a report not printed to its file, by cause.
+inline constexpr std::uint32_t MSG_PRINT_FAILED = 0x4F2F00F8;
+inline constexpr std::uint32_t MSG_PRINT_DISK_FULL = 0x4F2F00F9;
+inline constexpr std::uint32_t MSG_PRINT_NOT_WRITTEN = 0x4F2F00FA;
+inline constexpr std::uint32_t MSG_PRINT_PLACE_GONE = 0x4F2F00FB;
+inline constexpr std::uint32_t MSG_PRINT_WRITE_PROTECTED = 0x4F2F00FC;
 
 // The message telling that `what` was not stored for `cause`.
 std::uint32_t Message(What what, DWORD cause);

@@ -377,15 +377,14 @@ HRESULT CDatabaseRestore::Revert()
     }
 
     // From here the kept database is wanted back: it stays whatever the
-    // revert is told to fail by. Its note stays until the marker says it
-    // goes back, so that a cut before leaves it to the next start.
+    // revert is told to fail by. Its note stays until it is back in place,
+    // so that the next start removes it should the restored data stay.
     restoreDone_ = false;
     const bool wasOpen = *App().pdwDBAccessKey != 0;
     hr = wasOpen ? CloseDatabase() : S_OK;
     if (SUCCEEDED(hr)) hr = KeepHold();
     if (FAILED(hr)) {
         if (wasOpen && *App().pdwDBAccessKey == 0) Reopen("Revert()");
-        NoteKeptForRevert(false);
         return hr;
     }
     // After a completed restore (or a revert of it not made last) the
@@ -395,7 +394,6 @@ HRESULT CDatabaseRestore::Revert()
     const bool reverting = replacement_ && (replacement_->stage() == ReplacementStage::Done ||
                                             replacement_->stage() == ReplacementStage::Reverting);
     const DWORD marked = reverting ? replacement_->advance(ReplacementStage::Reverting) : ERROR_SUCCESS;
-    NoteKeptForRevert(false);
     DWORD error = marked;
     bool moved = false;
     if (!error) {
@@ -428,6 +426,7 @@ HRESULT CDatabaseRestore::Revert()
         ReportFileError(error, FileFunction::MoveFile,
                         "Error in syncing the folder of the initial database file put back in "
                         "CDatabaseRestore::Revert(); the next start completes it");
+    NoteKeptForRevert(false);
     keptPath_.clear();
     // A restore cut short is undone now.
     EndReplacement("Revert()");

@@ -829,9 +829,9 @@ TEST_F(BackupRestoreTest, AFailedRevertKeepsTheRestoredDatabaseInUse)
 
 // A revert after a restore told done, whose marker or folder is not made
 // last: what it tells is the database in use, a save after it is told done,
-// and the next start opens that database with the save in it. One that
-// cannot know where the marker stands says so and leaves the database
-// closed, until a revert completes.
+// and the next start opens that database with the save in it, and removes
+// the database kept from before. One that cannot know where the marker
+// stands says so and leaves the database closed, until a revert completes.
 enum class RevertFault {
     MarkerFlushFailsOnce,        // the flush of the marker's stage byte (an I/O error)
     MarkerFlushAndEveryCallAfter, // from that flush on (a full disk)
@@ -896,8 +896,10 @@ TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
     ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
     ASSERT_EQ(mainStore->Initialize(key), S_OK);
     EXPECT_EQ(StoredNames(), inUse);
-    // The database kept from before may stay (the log names it); nothing else does.
     EXPECT_EQ(LeftBeside(), Names{});
+    // The database kept from before, no revert's any more, goes at that start.
+    NewRestoreObject();
+    EXPECT_FALSE(platform::sys::FileExists(kept));
 }
 
 const RevertFaultCase c_revertFaults[] = {
@@ -1374,6 +1376,11 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         if (open) {
             platform::sys::SetFileFault({});
             inUse = StoredNames();
+            // The rows before a revert that did not complete stay kept
+            // beside the database while the program runs.
+            if (keptAfterRevert && inUse != after) {
+                EXPECT_EQ(NamesInFile(kept), after);
+            }
             Add(mainStore.As<IPhysicians>(), "Saved");
         }
         EndAndStartAgain(cut);
@@ -1405,10 +1412,9 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
             }
         }
         EXPECT_EQ(StoredNames(), found);
-        // The rows before a revert that did not complete stay kept beside
-        // the database.
+        // No revert takes them any more: the start removes them.
         if (keptAfterRevert && unsaved != after) {
-            EXPECT_EQ(NamesInFile(kept), after);
+            EXPECT_FALSE(platform::sys::FileExists(kept));
         }
         EXPECT_EQ(LeftBeside(), Names{});
         // The next save lands.

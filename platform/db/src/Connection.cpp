@@ -49,6 +49,28 @@ std::vector<std::filesystem::path> companionFiles(const std::filesystem::path& d
     return files;
 }
 
+namespace {
+
+// Why the copy at `temp` or its journal beside it cannot be written: the
+// engine opens a copy it may not write read-only, to fail only at its first
+// write, and the error it keeps may be of a later call (a look for the
+// journal it could not make). Asked again here by making each for writing;
+// 0 when both can be.
+DWORD WhyNotWritable(const std::filesystem::path& temp)
+{
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return platform::sys::Win32ErrorFromErrno(errno);
+    ::close(fd);
+    const std::filesystem::path journal = companionFiles(temp).front();
+    const int made = ::open(journal.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0) return errno == EEXIST ? 0 : platform::sys::Win32ErrorFromErrno(errno);
+    ::close(made);
+    ::unlink(journal.c_str());
+    return 0;
+}
+
+} // namespace
+
 Connection::~Connection()
 {
     try {
@@ -304,12 +326,17 @@ void Connection::backupTo(const std::filesystem::path& target, const std::filesy
         }
         sqlite3* dest = nullptr;
         int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Opened read-only, it would fail at its first write and tell no cause.
+        if (rc == SQLITE_OK && sqlite3_db_readonly(dest, "main") == 1) rc = SQLITE_READONLY;
         if (rc == SQLITE_OK) rc = detail::makeCommitsLast(dest);
         auto abandon = [&](int code) {
             Error e{kErrEngine, code, std::string(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(code)),
                     "Connection::Backup"};
             // What the file system refused (a full disk, a folder without write access), for callers that tell them apart.
             if (dest) e.systemError = platform::sys::Win32ErrorFromErrno(sqlite3_system_errno(dest));
+            const int primary = code & 0xFF;
+            if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR)
+                if (const DWORD why = WhyNotWritable(temp)) e.systemError = why;
             sqlite3_close(dest);
             removeTemp();
             throw DbError(e);

@@ -1,9 +1,11 @@
 // Connections: opening by path, transactions, the exclusive lock and online backup.
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <fstream>
 #include <unistd.h>
 
 #include "platform/db/tests/ItemsTest.h"
+#include "platform/sys/WinError.h"
 
 namespace platform::db::testing {
 namespace {
@@ -177,6 +179,29 @@ TEST_F(ItemsTest, BackupCopiesTheOpenDatabase)
     rs->open("ITEMS", c, CursorType::Static, LockType::ReadOnly, CommandType::Table);
     EXPECT_EQ(rs->recordCount(), 3);
     EXPECT_THROW(client->backupTo(dir.path() / "no-such-folder" / "b.db"), DbError);
+}
+
+// A backup onto a disk that takes the copy's file but no file more (its
+// files all taken, as a stick's may be): the engine cannot make the
+// copy's journal, and the failure tells that cause, a full disk, not a
+// file it did not find. Needs the right to mount.
+TEST_F(ItemsTest, ABackupWhoseJournalCannotBeMadeTellsItsCause)
+{
+    const auto stick = dir.path() / "stick";
+    std::filesystem::create_directories(stick);
+    // The folder itself and the copy: no room for the journal.
+    if (::mount("tmpfs", stick.c_str(), "tmpfs", 0, "size=4m,nr_inodes=2") != 0)
+        GTEST_SKIP() << "no right to mount here";
+    DWORD cause = 0;
+    try {
+        client->backupTo(stick / "backup.db");
+    } catch (const DbError& e) {
+        cause = causeOf(e.error());
+    }
+    const auto left = std::distance(std::filesystem::directory_iterator(stick), std::filesystem::directory_iterator());
+    ::umount(stick.c_str());
+    EXPECT_EQ(cause, DWORD{ERROR_DISK_FULL});
+    EXPECT_EQ(left, 0) << "nothing of the backup stays";
 }
 
 } // namespace

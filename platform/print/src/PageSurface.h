@@ -4,6 +4,7 @@
 // device context, turns pages, and at the end either finishes the job (it
 // printed) or throws it away (it stopped, failed or printed nothing).
 #include "platform/gdi/DeviceCaps.h"
+#include "platform/sys/WinTypes.h"
 
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     virtual bool Finish(std::string& why) = 0;
     // Throws the job away: no output of it is kept.
     virtual void Abort() = 0;
+    // After a failed Open or Finish: the file the surface writes, when the
+    // failure was its own, and the system's error it met (0 when none was
+    // told); false for a surface without a file.
+    virtual bool FileFailure(std::string& file, DWORD& error) const { return false; }
 };
 
 } // namespace platform::print::detail

@@ -31,11 +31,12 @@ public:
         info_.m_bPreview = info_.Target() == PrintTarget::Preview;
         bool prepared = false;
         if (!Step("preparing to print", [&] { prepared = view_.OnPreparePrinting(&info_); })) return result_;
-        if (!prepared) return {PrintOutcome::Cancelled, S_OK, 0, "printing was cancelled"};
+        if (!prepared) return {PrintOutcome::Cancelled, S_OK, 0, "printing was cancelled", {}, 0};
         if (info_.PrintRange() && (info_.GetFromPage() < 1 || info_.GetFromPage() > info_.GetToPage()))
             return {PrintOutcome::Failed, E_INVALIDARG, 0,
                     "the page range " + std::to_string(info_.GetFromPage()) + " to " +
-                        std::to_string(info_.GetToPage()) + " holds no page"};
+                        std::to_string(info_.GetToPage()) + " holds no page",
+                    {}, 0};
         switch (info_.Target()) {
         case PrintTarget::Images: {
             detail::ImageSurface images(info_);
@@ -53,7 +54,7 @@ private:
     // outcome is that of the last refresh.
     PrintResult Preview()
     {
-        PrintResult last{PrintOutcome::NothingToPrint, S_OK, 0, "the preview showed no page"};
+        PrintResult last{PrintOutcome::NothingToPrint, S_OK, 0, "the preview showed no page", {}, 0};
         QPrintPreviewDialog dialog(&info_.Printer(), info_.PreviewParent() ? info_.PreviewParent() : &view_);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* printer) {
             info_.m_bContinuePrinting = true;
@@ -70,7 +71,11 @@ private:
         result_ = {};
         stopped_ = false;
         std::string why;
-        if (!surface.Open(why)) return {PrintOutcome::Failed, E_FAIL, 0, why};
+        if (!surface.Open(why)) {
+            PrintResult failed{PrintOutcome::Failed, E_FAIL, 0, why, {}, 0};
+            surface.FileFailure(failed.file, failed.fileError);
+            return failed;
+        }
         gdi::CDC dc;
         surface.MakeDC(dc, info_.InjectedDeviceCaps().value_or(surface.Caps()));
         info_.m_rectDraw = gdi::RECT{0, 0, dc.GetDeviceCaps(gdi::HORZRES), dc.GetDeviceCaps(gdi::VERTRES)};
@@ -89,9 +94,10 @@ private:
 
         if (stopped_ || result_.pagesPrinted == 0) {
             surface.Abort();
-            if (!stopped_) return {PrintOutcome::NothingToPrint, S_OK, 0, "there is no page to print"};
+            if (!stopped_) return {PrintOutcome::NothingToPrint, S_OK, 0, "there is no page to print", {}, 0};
         } else if (!surface.Finish(why)) {
             Fail(E_FAIL, why);
+            surface.FileFailure(result_.file, result_.fileError);
         }
         return result_;
     }

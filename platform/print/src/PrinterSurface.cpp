@@ -78,6 +78,14 @@ bool PrinterSurface::Finish(std::string& why)
     return file_->Commit(why);
 }
 
+bool PrinterSurface::FileFailure(std::string& file, DWORD& error) const
+{
+    if (!file_) return false;
+    file = file_->Target().toStdString();
+    error = file_->Error();
+    return true;
+}
+
 void PrinterSurface::Abort()
 {
     // The preview's printer cannot abort (its pages would be freed under the

@@ -28,6 +28,7 @@ public:
     bool NewPage() override;
     bool Finish(std::string& why) override;
     void Abort() override;
+    bool FileFailure(std::string& file, DWORD& error) const override;
 
 private:
     QPrinter& printer_;

@@ -63,6 +63,7 @@ bool ReplacedFile::Open()
     // The finished file keeps an old file's permissions; a new one may be read by others.
     const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
+        error_ = platform::sys::Win32ErrorFromErrno(errno);
         note_.EndIfGone();
         return false;
     }
@@ -88,6 +89,7 @@ bool ReplacedFile::Commit(std::string& why)
     {
         QFile written(WritePath());
         if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
+            error_ = platform::sys::Win32ErrorFromErrno(errno);
             why = "the file written for " + target_.toStdString() + " could not be saved to the disk";
             Discard();
             return false;
@@ -98,6 +100,7 @@ bool ReplacedFile::Commit(std::string& why)
     // fails puts the earlier file back. The rename is asked of the file
     // seam as a move.
     if (const DWORD error = platform::sys::MoveIntoPlace(beside_, written_)) {
+        error_ = error;
         why = "the file could not be put in place of " + target_.toStdString() + ": " +
               platform::sys::Win32ErrorText(error);
         Discard();

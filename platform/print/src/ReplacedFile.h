@@ -32,12 +32,15 @@ public:
     bool Commit(std::string& why);
     // Removes what was written; the target stays as it was.
     void Discard();
+    // The system's error of the last call that failed (0: none told).
+    DWORD Error() const { return error_; }
 
 private:
     QString target_;
     std::string written_; // the file that takes the new content (the target, or the end of its links), as the file system names it
     std::string beside_;              // the file written beside it, empty when none
     platform::sys::StepNote note_;
+    DWORD error_ = 0;
 };
 
 } // namespace platform::print::detail

@@ -375,8 +375,9 @@ bool Gone(const std::string& path)
 
 // Removes what one noted name holds, when it is what the step made; true
 // when nothing of it is left to wait for (removed, gone, or never the
-// step's), false when the note must stay for another try.
-bool RemoveNamed(const std::string& path, bool folder, StepNote::Cleared& cleared)
+// step's), false when the note must stay for another try. A folder away is
+// told only when `tellAway`.
+bool RemoveNamed(const std::string& path, bool folder, StepNote::Cleared& cleared, bool tellAway)
 {
     int fd = -1;
     const Place place = PlaceOf(DirectoryOf(path), fd);
@@ -389,7 +390,7 @@ bool RemoveNamed(const std::string& path, bool folder, StepNote::Cleared& cleare
     if (place == Place::Away) {
         // Not there, or empty as the mount point of a stick taken out is:
         // it may come back.
-        cleared.left.push_back(path + ": its folder is not there");
+        if (tellAway) cleared.left.push_back(path + ": its folder is not there");
         return false;
     }
     Fd at(fd);
@@ -441,7 +442,14 @@ struct SealedNote {
     std::vector<std::string> files;
     int fd;
     timespec written;
+    bool told; // that it waits for its folder (TellWaiting)
 };
+
+// A note that waits for a folder away (a stick taken out) is told once,
+// not at every start and step: once told, it loses its write permission,
+// which no step asks of a note it reads.
+bool ToldWaiting(const struct stat& note) { return (note.st_mode & S_IWUSR) == 0; }
+void TellWaiting(int fd, const struct stat& note) { (void)::fchmod(fd, note.st_mode & 07777 & ~mode_t{0222}); }
 
 } // namespace
 
@@ -637,11 +645,13 @@ StepNote::Cleared StepNote::ClearLeft(const std::string& notes, const std::strin
         bool settled = true;
         if (!writing && ReadNote(fd, kind, named)) {
             if (named.folders.empty() && !named.files.empty() && MarkedToken(named.files, kind, key) == token) {
-                sealed.push_back({path, token, named.files, fd, st.st_mtim});
+                sealed.push_back({path, token, named.files, fd, st.st_mtim, ToldWaiting(st)});
                 continue; // held while its places are looked at
             }
-            for (const std::string& file : named.files) settled = RemoveNamed(file, false, cleared) && settled;
-            for (const std::string& folder : named.folders) settled = RemoveNamed(folder, true, cleared) && settled;
+            const bool tell = !ToldWaiting(st);
+            for (const std::string& file : named.files) settled = RemoveNamed(file, false, cleared, tell) && settled;
+            for (const std::string& folder : named.folders) settled = RemoveNamed(folder, true, cleared, tell) && settled;
+            if (!settled && tell) TellWaiting(fd, st);
         } else if (!writing) {
             cleared.left.push_back(path + ": a note that cannot be read whole; what it may name is left as it is");
         }
@@ -709,9 +719,14 @@ StepNote::Cleared StepNote::ClearLeft(const std::string& notes, const std::strin
         const bool kept = i < kKeptAway;
         if (!kept) ::unlink(waiting[i]->path.c_str());
         if (kept && stuck.contains(waiting[i]->token)) continue; // told where it could not go
+        if (kept && waiting[i]->told) continue;
         for (const std::string& file : waiting[i]->files)
             cleared.left.push_back(file + (kept ? ": its folder is not there"
                                                 : ": its folder has not come back; no longer looked for"));
+        if (kept) {
+            struct stat st {};
+            if (::fstat(waiting[i]->fd, &st) == 0) TellWaiting(waiting[i]->fd, st);
+        }
     }
     for (const SealedNote& note : sealed) ::close(note.fd);
     return cleared;

@@ -211,6 +211,37 @@ TEST(StepNoteSealedRuns, NotesOfAPlaceThatNeverComesBackDoNotPileUp)
     EXPECT_GE(NotesIn(f.notes.Path()), 1u);
 }
 
+// A note waiting for a stick taken out is told once, not at every start and
+// step; the stick back, what the cut step made there goes with its note.
+// Either kind of note: one of files named by their sealed token, and one of
+// a file named as the step chose.
+TEST(StepNoteSealedRuns, ANoteWaitingForItsStickIsToldOnce)
+{
+    const std::vector<std::function<void(const Folders&)>> cutSteps = {
+        [](const Folders& f) { CutStep(f.notes.Path(), f.Stick()); },
+        [](const Folders& f) {
+            StepNote note; // not ended: its lock goes, and the note stays
+            ASSERT_EQ(note.Begin(f.notes.Path(), kKind, {f.Stick() + "/target.part"}), 0u);
+            Write(f.Stick() + "/target.part", "half a file");
+        },
+    };
+    for (std::size_t i = 0; i < cutSteps.size(); ++i) {
+        SCOPED_TRACE(i);
+        Folders f;
+        fs::create_directories(f.Stick());
+        cutSteps[i](f);
+        fs::rename(f.Stick(), f.root.File("aside"));
+        std::vector<std::size_t> told;
+        for (int start = 0; start < 3; ++start)
+            told.push_back(StepNote::ClearLeft(f.notes.Path(), kKind, f.root.File("here")).left.size());
+        EXPECT_EQ(told, (std::vector<std::size_t>{1, 0, 0}));
+        fs::rename(f.root.File("aside"), f.Stick());
+        StepNote::ClearLeft(f.notes.Path(), kKind);
+        EXPECT_EQ(Everything(f.Stick()), Names{});
+        EXPECT_EQ(NotesIn(f.notes.Path()), 0u);
+    }
+}
+
 // A stick put back write-protected (a read-only mount over its folder):
 // what the cut step left stays and so does its note, told; once the stick
 // is writable again the next start takes it. Needs the right to mount.

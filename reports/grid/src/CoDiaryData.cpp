@@ -10,6 +10,7 @@
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/GenErrors.h"
+#include "VelUtilities/HeldKeys.h"
 #include "VelUtilities/Registration.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
@@ -89,6 +90,8 @@ public:
         : QObject(screen), screen_(screen), group_(group), handler_(std::move(handler))
     {
         qApp->installEventFilter(this);
+        // A held key is judged first: a held Alt and letter presses a button once.
+        HeldKeys::Watch();
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
