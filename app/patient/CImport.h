@@ -83,6 +83,9 @@ public:
     static constexpr std::uint32_t IDS_TAKEN_BY_ENDED_IMPORT_BY_HAND = 61432;
     static constexpr std::uint32_t IDS_IMPORTED_BY_HAND_BEFORE = 61433;
     static constexpr std::uint32_t IDS_SETTLED_BEFORE = 61434;
+    // And how many hold data the database notes as merged, which the record
+    // did not know as taken (61435).
+    static constexpr std::uint32_t IDS_NOTED_BEFORE = 61435;
     // A patient of the file that failed: %1 its number in the file, then its
     // name (the second only) and the reason.
     static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
@@ -256,6 +259,14 @@ private:
     // the code of the failure (logged with `context`).
     HRESULT ReadImportNotes(const char* context,
                             const std::function<void(VELMETAPATIENTLib::IImportTransaction&)>& read) const;
+    // The automatic import: whether the database notes the data of file
+    // patient `number` as merged, whatever the record says (her data went in
+    // before a restore of a database from after that, or through another
+    // installation's import, or before a reinstall): then she is settled as
+    // taken, in her file and wherever her data come. A note that cannot be
+    // read fails her for this run. False for data this file settled in this
+    // run, and for data not known by their digest.
+    bool NotedInDatabase(std::int16_t number);
     // File patient `number`, or her data, is claimed by the import `owner`:
     // left to it while it runs; when it ended, settled if her data went in
     // (told), else given back. True when she is to be offered here.
@@ -308,9 +319,10 @@ private:
     // settled elsewhere.
     std::set<std::string> m_settledInFile;
     // A run the user asked for: the file's patients passed over as their
-    // data were imported by hand before, or settled before in another file.
+    // data were imported by hand before, settled before in another file, or
+    // noted as merged by the database alone.
     struct {
-        int byHand = 0, elsewhere = 0;
+        int byHand = 0, elsewhere = 0, noted = 0;
     } m_settledBeforeInFile;
     // The data an ended import was found to have merged in this run, with
     // the line that tells it: each later file of the run holding them (as

@@ -514,6 +514,8 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         PassOver(IDS_IMPORTED_BY_HAND_BEFORE, file.path, std::to_string(m_settledBeforeInFile.byHand));
     if (m_settledBeforeInFile.elsewhere > 0)
         PassOver(IDS_SETTLED_BEFORE, file.path, std::to_string(m_settledBeforeInFile.elsewhere));
+    if (m_settledBeforeInFile.noted > 0)
+        PassOver(IDS_NOTED_BEFORE, file.path, std::to_string(m_settledBeforeInFile.noted));
     // What was merged are the bytes read, whatever the file holds now: other
     // bytes at its path are new bytes for the next run.
     TakeFile(file, digest, {file.seen.size, false, m_patientStates});
@@ -685,6 +687,33 @@ HRESULT CImport::ReadImportNotes(const char* context, const std::function<void(I
         Log(error.Code(), (std::string("_com_error in ") + context).c_str());
         return error.Code();
     }
+}
+
+bool CImport::NotedInDatabase(std::int16_t number)
+{
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    const std::string data = DataOf(number);
+    if (data.empty() || m_settledInFile.count(data)) return false;
+    bool merged = false;
+    if (const HRESULT read = DataMerged(data, merged); FAILED(read)) {
+        // Offered unasked, her data might go in twice: she fails for this
+        // run (told, and asked about at its end) and is tried again later.
+        FailPatient(number, nullptr, ReasonText(read), read);
+        return true;
+    }
+    if (!merged) return false;
+    m_patientStates[index] = std::string(1, AutoImportLedger::kTaken);
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        ledger.SettlePatient(data, AutoImportLedger::kTaken);
+        ledger.SetPatient(m_digest, static_cast<std::size_t>(number), m_patientStates[index]);
+    });
+    WriteErrorLog("Automatic Import", ("Patient " + std::to_string(number) +
+                                       " of the file holds data the database notes as imported and is not taken "
+                                       "again [" +
+                                       m_importPath + "]")
+                                          .c_str());
+    if (!m_silent) ++m_settledBeforeInFile.noted;
+    return true;
 }
 
 bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
@@ -1011,7 +1040,9 @@ bool CImport::SettledBefore(std::int16_t number)
                 failed.names.push_back(name);
             return true;
         }
-    return false;
+    // The database notes her data as merged, whatever this record says:
+    // merged again they would bring back what the clinic deleted since.
+    return NotedInDatabase(number);
 }
 
 char CImport::SettledElsewhere(const AutoImportLedger& ledger, std::size_t index) const
