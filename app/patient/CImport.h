@@ -250,15 +250,19 @@ private:
     // The digest of the data of file patient `number`; "" when unknown.
     std::string DataOf(std::int16_t number) const;
     // Whether an import noted the data `data` as merged (the database holds
-    // the note with them); the code of the failure when that cannot be read.
+    // the note with them): one lookup by the notes' key; the code of the
+    // failure (logged) when that cannot be read.
     HRESULT DataMerged(const std::string& data, bool& merged) const;
     // Forgets the data the record has taken and the database does not note
-    // as merged (AutoImportLedger::ForgetUnnoted); those forgotten.
+    // as merged (AutoImportLedger::ForgetUnnoted), each asked about alone,
+    // unless the database holds the notes' version they were last all found
+    // in (AutoImportLedger::NotesChecked); those forgotten.
     std::set<std::string> ForgetUnnoted(AutoImportLedger& ledger) const;
-    // Reads the database's notes of merged data through `read`; S_OK, or
-    // the code of the failure (logged with `context`).
-    HRESULT ReadImportNotes(const char* context,
-                            const std::function<void(VELMETAPATIENTLib::IImportTransaction&)>& read) const;
+    // Reads the database's notes of merged data through `read` on the run's
+    // patient object (m_notes); S_OK, or the code of the failure (logged
+    // with `context`).
+    HRESULT ReadNotes(const char* context,
+                      const std::function<void(VELMETAPATIENTLib::IImportTransaction&)>& read) const;
     // The automatic import: whether the database notes the data of file
     // patient `number` as merged, whatever the record says (her data went in
     // before a restore of a database from after that, or through another
@@ -324,6 +328,9 @@ private:
     struct {
         int byHand = 0, elsewhere = 0, noted = 0;
     } m_settledBeforeInFile;
+    // The patient object through which the database's notes of merged data
+    // are read (ReadNotes); made at the run's first read.
+    mutable platform::com::ComPtr<VELMETAPATIENTLib::IImportTransaction> m_notes;
     // The data an ended import was found to have merged in this run, with
     // the line that tells it: each later file of the run holding them (as
     // the same patient of its file) is named in that line rather than

@@ -3572,9 +3572,11 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
 // refused and the clinic answers No to passing her over. NewRecord: the
 // installation's record is gone (a reinstall); OtherInstallation: the runs
 // from then on are another installation's on the same database, with its
-// own record (none at first), until it is given again.
+// own record (none at first), until it is given again. Start: a silent
+// start that finds nothing new.
 enum class Step {
     Import,
+    Start,
     Skip,
     BackUp,
     Restore,
@@ -3657,6 +3659,14 @@ const RestoreCase kRestores[] = {
      {Step::BackUp, Step::Import, Step::Delete, Step::BackUp, Step::Restore, Step::RestoreLast, Step::Restore,
       Step::Cancel, Step::RestoreLast},
      Then::SavedAgain, {}, kNotedA, 0},
+    // A start checked the record against the notes after the import: the
+    // backup from before it holds other notes, checked again.
+    {"BackedUpBeforeRestoredAfterACheckedStart", {Step::BackUp, Step::Import, Step::Start, Step::Start, Step::Restore},
+     Then::AsItWas, {kAnnOffered}, "", 4},
+    {"BackedUpBeforeRestoredAfterCheckedStartsOfTwoInstallations",
+     {Step::BackUp, Step::Import, Step::Start, Step::OtherInstallation, Step::Start, Step::Restore,
+      Step::OtherInstallation},
+     Then::SavedAgain, {kAnnOffered}, "", 4},
     // A record that does not know her data (a reinstall, another
     // installation's on the same database): the database's note keeps what
     // the clinic deleted deleted, all of her readings or one.
@@ -3792,6 +3802,12 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
             ASSERT_EQ(Count(ann), 0u);
             break;
         case Step::NewRecord: ForgetRecord(); break;
+        case Step::Start: {
+            const std::size_t runs = answers->Runs().size();
+            ASSERT_TRUE(Run(true));
+            ASSERT_EQ(answers->Runs().size(), runs);
+            break;
+        }
         case Step::OtherInstallation: OtherInstallation(); break;
         case Step::ImportByHand: {
             std::filesystem::copy_file(a, FilePath(), std::filesystem::copy_options::overwrite_existing);
