@@ -102,7 +102,10 @@ public:
     void SetSilent(BOOL silent);
     // The automatic import: every patient of the files of the watched folder
     // and its real subfolders not taken, skipped or passed over before
-    // (AutoImportLedger), oldest file first, each matched as by hand. A
+    // (AutoImportLedger), oldest file first, each matched as by hand; data
+    // the database notes as merged are never taken again, whatever the
+    // record says, and data the record took count as taken only while the
+    // database notes them (checked at a start when its notes changed). A
     // damaged file, a folder that cannot be listed and a patient whose data
     // are damaged are passed over, told in one message at the end; patients
     // that failed anew are then listed in one question, which may pass them
