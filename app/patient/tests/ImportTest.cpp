@@ -3861,14 +3861,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestoredDatabase, ::testing::ValuesIn(kRestores)
 // by default): every order of the clinic's steps between silent starts
 // over a.kjf: a start, a backup, a restore of the first or the latest
 // backup, a delete of Ann's readings, an import by hand of a.kjf while she
-// has none, the other installation's turn. Whatever the records say, each
-// start takes her data exactly when the database holds no note of them:
-// her readings never double, and what was deleted after a noted import
-// stays deleted. Counts the orders that broke that.
+// has none, the other installation's turn, a run the user asked for whose
+// target dialog is cancelled. Whatever the records say, each start takes
+// her data exactly when the database holds no note of them, and a run the
+// user asked for offers her exactly then: her readings never double, and
+// what was deleted after a noted import stays deleted. Counts the orders
+// that broke that.
 TEST_F(RestoringClinic, DISABLED_EveryOrderOfRestoresDeletesAndInstallations)
 {
-    enum Move { Start, Back, First, Last, Del, ByHand, Swap, kMoves };
-    const char* names[] = {"start", "backup", "restore first", "restore last", "delete", "by hand", "other"};
+    enum Move { Start, Back, First, Last, Del, ByHand, Swap, Cancel, kMoves };
+    const char* names[] = {"start", "backup", "restore first", "restore last", "delete", "by hand", "other", "cancel"};
     const char* length = std::getenv("BEACON_ORDER_LENGTH");
     const int steps = length ? std::atoi(length) : 4;
     PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
@@ -3933,6 +3935,23 @@ TEST_F(RestoringClinic, DISABLED_EveryOrderOfRestoresDeletesAndInstallations)
                 break;
             }
             case Swap: OtherInstallation(); break;
+            case Cancel: {
+                // Her file may be told as holding data the database notes.
+                answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+                int offered = 0;
+                if (!held.noted)
+                    answers->On(CDlgPatientMismatch::IDD, [&offered](QDialog& dialog) {
+                        ++offered;
+                        Click(dialog, CDlgPatientMismatch::IDC_CANCEL);
+                    });
+                const std::size_t unanswered = answers->Unanswered();
+                Run(false);
+                const bool same = offered == (held.noted ? 0 : 1) && answers->Unanswered() == unanswered &&
+                                  Count(ann) == held.readings;
+                if (!same) story += " (offered " + std::to_string(offered) + ", " + std::to_string(Count(ann)) + " readings)";
+                fine = fine && same;
+                break;
+            }
             }
         }
         if (!fine) {
