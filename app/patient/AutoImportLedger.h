@@ -35,6 +35,7 @@
 //   "p <t|s|d> <digest>"                                           a patient
 //   "c <owner|-> <digest>"                           a patient's data claimed
 //   "c - <owner><tag>"                          the owner is an import by hand
+//   "c - <version><tag>"            the notes' version the data taken were found in
 // where states are the patients' in order, comma separated: t taken, s
 // passed over, d damaged, o open, f<8 hex> failed, g<owner> being taken
 // (written before the patient's data go in and replaced by t once they are
@@ -56,7 +57,10 @@
 // before its claims, in a claim given back on a digest that is the owner's
 // token followed by a tag of 48 hex digits (LedgerTexts.h): earlier versions
 // read it as a give-back of data no one claims, and read the record whole
-// and as this version reads it. Claim texts "h <owner> <digest>", the form
+// and as this version reads it. The version of the database's notes that
+// the data taken were checked against is told the same way, after the
+// patient texts it covers: a patient text of data taken read after it
+// (written by any version) makes it unknown. Claim texts "h <owner> <digest>", the form
 // one version gave a claim by hand and which earlier ones take as damaged,
 // are still read; a journal holding one is written anew at its next write.
 //
@@ -268,6 +272,14 @@ public:
     // `forgotten`; `data` are the digests of the file's patients, in order.
     void Reopen(const std::string& digest, const std::vector<std::string>& data,
                 const std::set<std::string>& forgotten);
+    // The version of the database's notes of merged data (32 lower-case hex
+    // digits) among which every patient's data the record holds as taken
+    // were last found (ForgetUnnoted with each asked about); "" when none.
+    // Data settled as taken since, by any import, make it "" again: a
+    // database holding that version still notes all of them.
+    const std::string& NotesChecked() const { return notesChecked_; }
+    // Records `version` as checked (not for a version of another form).
+    void SetNotesChecked(const std::string& version);
     bool Changed() const { return changed_; }
 
     // Texts of their kind that cannot be read go to `unreadable` when given
@@ -310,6 +322,8 @@ private:
     std::map<std::string, std::string> claims_; // a patient's data → the owner taking them
     std::set<std::string> handClaims_;          // data whose claim is, or last was, by hand
     std::set<std::string> handOwners_;          // owners named as imports by hand
+    std::string notesChecked_;                  // NotesChecked
+    bool notesCheckedChanged_ = false;          // to be appended
     std::vector<std::string> unreadable_;
     // Changed since the last write, to be appended.
     std::vector<std::string> changedPaths_, changedBytes_, changedPatients_, changedClaims_;

@@ -83,6 +83,9 @@ public:
     static constexpr std::uint32_t IDS_TAKEN_BY_ENDED_IMPORT_BY_HAND = 61432;
     static constexpr std::uint32_t IDS_IMPORTED_BY_HAND_BEFORE = 61433;
     static constexpr std::uint32_t IDS_SETTLED_BEFORE = 61434;
+    // And how many hold data the database notes as merged, which the record
+    // did not know as taken (61435).
+    static constexpr std::uint32_t IDS_NOTED_BEFORE = 61435;
     // A patient of the file that failed: %1 its number in the file, then its
     // name (the second only) and the reason.
     static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
@@ -99,7 +102,10 @@ public:
     void SetSilent(BOOL silent);
     // The automatic import: every patient of the files of the watched folder
     // and its real subfolders not taken, skipped or passed over before
-    // (AutoImportLedger), oldest file first, each matched as by hand. A
+    // (AutoImportLedger), oldest file first, each matched as by hand; data
+    // the database notes as merged are never taken again, whatever the
+    // record says, and data the record took count as taken only while the
+    // database notes them (checked at a start when its notes changed). A
     // damaged file, a folder that cannot be listed and a patient whose data
     // are damaged are passed over, told in one message at the end; patients
     // that failed anew are then listed in one question, which may pass them
@@ -247,15 +253,27 @@ private:
     // The digest of the data of file patient `number`; "" when unknown.
     std::string DataOf(std::int16_t number) const;
     // Whether an import noted the data `data` as merged (the database holds
-    // the note with them); the code of the failure when that cannot be read.
+    // the note with them): one lookup by the notes' key; the code of the
+    // failure (logged) when that cannot be read.
     HRESULT DataMerged(const std::string& data, bool& merged) const;
     // Forgets the data the record has taken and the database does not note
-    // as merged (AutoImportLedger::ForgetUnnoted); those forgotten.
+    // as merged (AutoImportLedger::ForgetUnnoted), each asked about alone,
+    // unless the database holds the notes' version they were last all found
+    // in (AutoImportLedger::NotesChecked); those forgotten.
     std::set<std::string> ForgetUnnoted(AutoImportLedger& ledger) const;
-    // Reads the database's notes of merged data through `read`; S_OK, or
-    // the code of the failure (logged with `context`).
-    HRESULT ReadImportNotes(const char* context,
-                            const std::function<void(VELMETAPATIENTLib::IImportTransaction&)>& read) const;
+    // Reads the database's notes of merged data through `read` on the run's
+    // patient object (m_notes); S_OK, or the code of the failure (logged
+    // with `context`).
+    HRESULT ReadNotes(const char* context,
+                      const std::function<void(VELMETAPATIENTLib::IImportTransaction&)>& read) const;
+    // The automatic import: whether the database notes the data of file
+    // patient `number` as merged, whatever the record says (her data went in
+    // before a restore of a database from after that, or through another
+    // installation's import, or before a reinstall): then she is settled as
+    // taken, in her file and wherever her data come. A note that cannot be
+    // read fails her for this run. False for data this file settled in this
+    // run, and for data not known by their digest.
+    bool NotedInDatabase(std::int16_t number);
     // File patient `number`, or her data, is claimed by the import `owner`:
     // left to it while it runs; when it ended, settled if her data went in
     // (told), else given back. True when she is to be offered here.
@@ -308,10 +326,14 @@ private:
     // settled elsewhere.
     std::set<std::string> m_settledInFile;
     // A run the user asked for: the file's patients passed over as their
-    // data were imported by hand before, or settled before in another file.
+    // data were imported by hand before, settled before in another file, or
+    // noted as merged by the database alone.
     struct {
-        int byHand = 0, elsewhere = 0;
+        int byHand = 0, elsewhere = 0, noted = 0;
     } m_settledBeforeInFile;
+    // The patient object through which the database's notes of merged data
+    // are read (ReadNotes); made at the run's first read.
+    mutable platform::com::ComPtr<VELMETAPATIENTLib::IImportTransaction> m_notes;
     // The data an ended import was found to have merged in this run, with
     // the line that tells it: each later file of the run holding them (as
     // the same patient of its file) is named in that line rather than

@@ -27,6 +27,12 @@ bool ReadClaim(const std::string& text, std::string& digest, std::string& owner,
 // given back on a digest no patient's data have (the owner's 16 hex digits
 // then a tag of 48), which a reader that does not know it passes over.
 bool ReadHandOwner(const std::string& text, std::string& owner);
+// A text naming the version of the database's notes of merged data that
+// every patient's data settled as taken before it were found among:
+// "c - <version><tag>", a claim given back on a digest no patient's data
+// have (the version's 32 hex digits then a tag of 32), which a reader that
+// does not know it passes over.
+bool ReadNotesChecked(const std::string& text, std::string& version);
 // Whether a text written by this program reads back as one of the texts above.
 bool ReadsBack(const std::string& text);
 
@@ -35,6 +41,7 @@ std::string BytesText(const std::string& digest, const AutoImportLedger::Bytes& 
 std::string PatientText(const std::string& digest, char state);
 std::string ClaimText(const std::string& digest, const std::string& owner);
 std::string HandOwnerText(const std::string& owner);
+std::string NotesCheckedText(const std::string& version);
 
 // A text as one line of the journal (line ends and backslashes escaped,
 // the line's end added), and the text of a line (without its end).

@@ -10,7 +10,10 @@
 // settled: 15 TiB of holes, 2 GiB of random bytes (neither an exchange
 // file: goals 0.1 s each and at most 64 MiB above the process's memory
 // before the run), and a practice's file of 4,000 patients all taken before
-// from another file (goal 2 s). Two more claim 15 TiB and list a table of
+// from another file (goal 2 s, also among 200,000 notes of merged data in
+// the database). A start with nothing new, that file taken before, among
+// 4,000 to 200,000 such notes: goal within 1.2 times a start that asks the
+// database nothing, memory flat. Two more claim 15 TiB and list a table of
 // about a million sectors, every one listed as free, through 4 MiB of
 // sectors appended: one a header with no sound directory (4 KiB sectors),
 // one a sound exchange file of one patient taken before (the system's
@@ -36,7 +39,6 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Library.h"
-#include "platform/sys/ProcessMemory.h"
 #include "platform/sys/Threads.h"
 #include "platform/ui/ModalAnswers.h"
 #include "platform/ui/ModalRunner.h"
@@ -45,6 +47,7 @@
 #include "testing/OtherPatients.h"
 #include "testing/FileDialogAnswers.h"
 #include "testing/TempDir.h"
+#include "testing/bench/PeakMemory.h"
 #include "testing/WidgetApplication.h"
 
 #include "platform/db/Connection.h"
@@ -53,7 +56,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -197,6 +199,18 @@ public:
         for (const std::string& digest : data)
             database_->execute("INSERT OR IGNORE INTO IMPORTED_DATA (DataDigest) VALUES ('" + digest + "')");
     }
+    // The database holds `count` notes of merged data: `data`'s, and other
+    // data's up to the count (years of imports).
+    void HoldNotes(const std::vector<std::string>& data, std::size_t count)
+    {
+        database_->beginTrans();
+        database_->execute("DELETE FROM IMPORTED_DATA");
+        const std::string insert = "INSERT OR IGNORE INTO IMPORTED_DATA (DataDigest) VALUES (?)";
+        for (const std::string& digest : data) database_->execute(insert, {platform::db::Value(digest)});
+        for (std::size_t other = data.size(); other < count; ++other)
+            database_->execute(insert, {platform::db::Value(file_digest::OfBytes("other data " + std::to_string(other)))});
+        database_->commitTrans();
+    }
 
     S_APP_CONTEXT context;
     std::string tree, folder, newFile;
@@ -331,13 +345,8 @@ void RunOverOneFile(benchmark::State& state, const std::string& path, const std:
             state.SkipWithError("the records could not be emptied");
         SetLastTime(kBeforeTheNewFile);
         if (prepare) prepare();
-        const double before = platform::sys::ResidentBytes();
-        platform::sys::ResetPeakResidentBytes();
         state.ResumeTiming();
-        RunStartupImport(state);
-        state.PauseTiming();
-        peak = std::max(peak, platform::sys::PeakResidentBytes() - before);
-        state.ResumeTiming();
+        beacon::bench::TimedWithPeak(state, peak, [&state] { RunStartupImport(state); });
     }
     platform::sys::SetClock(nullptr);
     std::string recorded;
@@ -413,6 +422,51 @@ void WritePatients(const std::string& path, int patients)
     }
     VelKjfFile::WriteKjfFile(path, file);
 }
+
+// A start with nothing new in its folder, which holds the practice's file of
+// 4,000 patients imported before (its bytes and each patient's data recorded
+// as taken), over a database of as many notes of merged data as the
+// argument, the practice's among them. The start asks the database about no
+// more than the data its record took: goal within 1.2 times the start that
+// asked it nothing, the process's memory flat ("peak_MiB", as above). The
+// notes stay for the benchmarks after this one: the practice's file that
+// follows is taken among them.
+void BM_StartupNothingNewAmongNotes(benchmark::State& state)
+{
+    Setup& setup = Installation();
+    platform::sys::ScopedSleeper noPauses([](DWORD) {});
+    static const std::string path = [] {
+        const std::string practice = FolderFor("noted");
+        WritePatients(practice, 4000);
+        SetFileTime(practice, std::time(nullptr) - 3600);
+        return practice;
+    }();
+    const std::vector<std::string> data = patient_digest::OfFile(path);
+    setup.HoldNotes(data, static_cast<std::size_t>(state.range(0)));
+    AutoImportLedger taken;
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    taken.Take(path, {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim}, false,
+               file_digest::OfFile(path));
+    for (const std::string& digest : data) taken.SettlePatient(digest, AutoImportLedger::kTaken);
+    if (taken.Save() != 0) state.SkipWithError("the practice's file was not recorded");
+    // The first start after the record took data checks them against the
+    // notes, once; the starts timed are those after it.
+    RunStartupImport(state);
+    std::string record;
+    if (platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), record) != ERROR_SUCCESS)
+        state.SkipWithError("the record was not read");
+    Setup::Watch(std::filesystem::path(path).parent_path());
+    SetLastTime(kBeforeTheNewFile);
+    double peak = 0;
+    for (auto _ : state) beacon::bench::TimedWithPeak(state, peak, [&state] { RunStartupImport(state); });
+    std::string after;
+    if (platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), after) != ERROR_SUCCESS || after != record)
+        state.SkipWithError("a start with nothing new changed the record");
+    state.counters["peak_MiB"] = peak / (1 << 20);
+}
+// The first, the practice's notes alone, is the one the test suite's single run takes.
+BENCHMARK(BM_StartupNothingNewAmongNotes)->Arg(4000)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_OneFileOf4000PatientsTakenBefore(benchmark::State& state)
 {

@@ -48,6 +48,7 @@ void AutoImportLedger::Clear()
     claims_.clear();
     handClaims_.clear();
     handOwners_.clear();
+    notesChecked_.clear();
     unreadable_.clear();
     kept_ = fromHive_ = rewrite_ = false;
     loadError_ = ERROR_SUCCESS;
@@ -60,6 +61,7 @@ bool AutoImportLedger::Load(long& error)
     changedBytes_.clear();
     changedPatients_.clear();
     changedClaims_.clear();
+    notesCheckedChanged_ = false;
     Clear();
     journal_.Forget();
     Refresh();
@@ -82,8 +84,14 @@ bool AutoImportLedger::ReadText(const std::string& text)
     }
     if (char state = 0; ReadPatient(text, key, state)) {
         patients_.emplace(key, state);
+        // Data taken after the notes were checked: not checked.
+        if (state == kTaken) notesChecked_.clear();
         // Settled data are claimed by no one any longer.
         claims_.erase(key);
+        return true;
+    }
+    if (std::string version; ReadNotesChecked(text, version)) {
+        notesChecked_ = std::move(version);
         return true;
     }
     std::string owner;
@@ -177,6 +185,7 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
             if (ClaimedByHand(data) && named.insert(owner).second) texts.push_back(HandOwnerText(owner));
         for (const auto& [data, owner] : claims_) texts.push_back(ClaimText(data, owner));
         texts.insert(texts.end(), unreadable_.begin(), unreadable_.end());
+        if (!notesChecked_.empty()) texts.push_back(NotesCheckedText(notesChecked_));
         return texts;
     }
     // Every first part of a step's lines is true on its own, should the
@@ -203,6 +212,8 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
         if (const auto found = bytes_.find(digest); found != bytes_.end()) texts.push_back(BytesText(digest, found->second));
     for (const std::string& path : changedPaths_)
         if (const auto found = entries_.find(path); found != entries_.end()) texts.push_back(PathText(path, found->second));
+    // After the patient texts it covers.
+    if (notesCheckedChanged_ && !notesChecked_.empty()) texts.push_back(NotesCheckedText(notesChecked_));
     return texts;
 }
 
@@ -266,7 +277,7 @@ long AutoImportLedger::Update(const std::function<void(AutoImportLedger&)>& chan
     platform::sys::ExclusiveFileLock lock(failedAt_, lockWaitMs);
     if (const DWORD locked = lock.Error()) return static_cast<long>(locked);
     failedAt_ = JournalPath();
-    changed_ = touched_ = flushLater_ = false;
+    changed_ = touched_ = flushLater_ = notesCheckedChanged_ = false;
     changedPaths_.clear();
     changedBytes_.clear();
     changedPatients_.clear();
@@ -578,6 +589,8 @@ void AutoImportLedger::SettlePatient(const std::string& digest, char state)
     if (!patients_.emplace(digest, state).second) return;
     // Settled: claimed by no one (the patient text ends the claim when read).
     claims_.erase(digest);
+    // Taken since the notes were checked (the patient text says so when read).
+    if (state == kTaken) notesChecked_.clear();
     changedPatients_.push_back(digest);
     changed_ = true;
 }
@@ -597,6 +610,13 @@ std::set<std::string> AutoImportLedger::ForgetUnnoted(const std::function<bool(c
     // No text gives a settled patient back: the journal is written anew without them.
     if (!forgotten.empty()) changed_ = rewrite_ = true;
     return forgotten;
+}
+
+void AutoImportLedger::SetNotesChecked(const std::string& version)
+{
+    if (version.size() != 32 || !IsHex(version) || version == notesChecked_) return;
+    notesChecked_ = version;
+    notesCheckedChanged_ = changed_ = true;
 }
 
 void AutoImportLedger::Reopen(const std::string& digest, const std::vector<std::string>& data,

@@ -514,6 +514,8 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         PassOver(IDS_IMPORTED_BY_HAND_BEFORE, file.path, std::to_string(m_settledBeforeInFile.byHand));
     if (m_settledBeforeInFile.elsewhere > 0)
         PassOver(IDS_SETTLED_BEFORE, file.path, std::to_string(m_settledBeforeInFile.elsewhere));
+    if (m_settledBeforeInFile.noted > 0)
+        PassOver(IDS_NOTED_BEFORE, file.path, std::to_string(m_settledBeforeInFile.noted));
     // What was merged are the bytes read, whatever the file holds now: other
     // bytes at its path are new bytes for the next run.
     TakeFile(file, digest, {file.seen.size, false, m_patientStates});
@@ -638,10 +640,29 @@ std::string CImport::DataOf(std::int16_t number) const
     return number >= 1 && index < m_patientDigests.size() ? m_patientDigests[index] : std::string();
 }
 
+HRESULT CImport::ReadNotes(const char* context, const std::function<void(IImportTransaction&)>& read) const
+{
+    try {
+        if (!m_notes) {
+            ComPtr<IMetaPatient> patient;
+            CheckHr(patient.CreateInstance(CLSID_CoMetaPatient), "the patient object could not be made");
+            CheckHr(OleRun(patient.Get()), "the patient object does not run");
+            ComPtr<IImportTransaction> imports;
+            CheckHr(patient.As(imports), "the patient object has no IImportTransaction");
+            m_notes = std::move(imports);
+        }
+        read(*m_notes.Get());
+        return S_OK;
+    } catch (const ComError& error) {
+        Log(error.Code(), (std::string("_com_error in ") + context).c_str());
+        return error.Code();
+    }
+}
+
 HRESULT CImport::DataMerged(const std::string& data, bool& merged) const
 {
     merged = false;
-    return ReadImportNotes("CImport::DataMerged", [&](IImportTransaction& imports) {
+    return ReadNotes("CImport::DataMerged", [&](IImportTransaction& imports) {
         std::int32_t found = 0;
         CheckHr(imports.IsDataImported(Bstr(data).Get(), &found), "the imported data could not be read");
         merged = found != 0;
@@ -650,41 +671,56 @@ HRESULT CImport::DataMerged(const std::string& data, bool& merged) const
 
 std::set<std::string> CImport::ForgetUnnoted(AutoImportLedger& ledger) const
 {
-    // Read once, and only when the record holds data taken.
-    std::optional<std::set<std::string>> noted;
-    HRESULT read = S_OK;
-    return ledger.ForgetUnnoted([&](const std::string& data) {
-        if (!noted) {
-            noted.emplace();
-            read = ReadImportNotes("CImport::ForgetUnnoted", [&](IImportTransaction& imports) {
-                Bstr all;
-                CheckHr(imports.GetImportedData(all.GetAddress()), "the imported data could not be read");
-                const std::string text = all.ToUtf8();
-                for (std::size_t from = 0, end = 0; from < text.size(); from = end + 1) {
-                    end = std::min(text.find('\n', from), text.size());
-                    noted->insert(text.substr(from, end - from));
-                }
-            });
-        }
-        // Notes that cannot be read (logged) forget nothing.
-        return FAILED(read) || noted->count(data) != 0;
+    // While the database holds the notes' version among which the record's
+    // data taken were last all found, they are all there still (a copy of
+    // the database from another time holds another): nothing is asked. A
+    // version that cannot be read is none.
+    std::string version;
+    const HRESULT versioned = ReadNotes("CImport::ForgetUnnoted", [&version](IImportTransaction& imports) {
+        Bstr text;
+        CheckHr(imports.GetImportedDataVersion(text.GetAddress()), "the imported data's version could not be read");
+        version = text.ToUtf8();
     });
+    if (FAILED(versioned)) version.clear();
+    if (!version.empty() && version == ledger.NotesChecked()) return {};
+    // Else only the data the record holds as taken are asked about, each by
+    // the notes' key: no start reads every note. Notes that cannot be read
+    // (logged) forget nothing, and are not asked again.
+    HRESULT read = S_OK;
+    std::set<std::string> forgotten = ledger.ForgetUnnoted([&](const std::string& data) {
+        bool merged = false;
+        if (SUCCEEDED(read)) read = DataMerged(data, merged);
+        return FAILED(read) || merged;
+    });
+    if (SUCCEEDED(read) && !version.empty()) ledger.SetNotesChecked(version);
+    return forgotten;
 }
 
-HRESULT CImport::ReadImportNotes(const char* context, const std::function<void(IImportTransaction&)>& read) const
+bool CImport::NotedInDatabase(std::int16_t number)
 {
-    try {
-        ComPtr<IMetaPatient> patient;
-        CheckHr(patient.CreateInstance(CLSID_CoMetaPatient), "the patient object could not be made");
-        CheckHr(OleRun(patient.Get()), "the patient object does not run");
-        ComPtr<IImportTransaction> imports;
-        CheckHr(patient.As(imports), "the patient object has no IImportTransaction");
-        read(*imports.Get());
-        return S_OK;
-    } catch (const ComError& error) {
-        Log(error.Code(), (std::string("_com_error in ") + context).c_str());
-        return error.Code();
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    const std::string data = DataOf(number);
+    if (data.empty() || m_settledInFile.count(data)) return false;
+    bool merged = false;
+    if (const HRESULT read = DataMerged(data, merged); FAILED(read)) {
+        // Offered unasked, her data might go in twice: she fails for this
+        // run (told, and asked about at its end) and is tried again later.
+        FailPatient(number, nullptr, ReasonText(read), read);
+        return true;
     }
+    if (!merged) return false;
+    m_patientStates[index] = std::string(1, AutoImportLedger::kTaken);
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        ledger.SettlePatient(data, AutoImportLedger::kTaken);
+        ledger.SetPatient(m_digest, static_cast<std::size_t>(number), m_patientStates[index]);
+    });
+    WriteErrorLog("Automatic Import", ("Patient " + std::to_string(number) +
+                                       " of the file holds data the database notes as imported and is not taken "
+                                       "again [" +
+                                       m_importPath + "]")
+                                          .c_str());
+    if (!m_silent) ++m_settledBeforeInFile.noted;
+    return true;
 }
 
 bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
@@ -1011,7 +1047,9 @@ bool CImport::SettledBefore(std::int16_t number)
                 failed.names.push_back(name);
             return true;
         }
-    return false;
+    // The database notes her data as merged, whatever this record says:
+    // merged again they would bring back what the clinic deleted since.
+    return NotedInDatabase(number);
 }
 
 char CImport::SettledElsewhere(const AutoImportLedger& ledger, std::size_t index) const

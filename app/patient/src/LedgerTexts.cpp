@@ -132,21 +132,36 @@ namespace {
 // Ends the digest of a text that names an owner by hand: no data's digest
 // (a SHA-256) ends in 192 bits chosen beforehand.
 constexpr std::string_view kHandOwnerTag = "0000000000000000000000000000000068616e64206f776e";
+// Ends the digest of a text that names the notes' version checked (128 bits).
+constexpr std::string_view kNotesCheckedTag = "0000000000000000636865636b656421";
 
-} // namespace
-
-bool ReadHandOwner(const std::string& text, std::string& owner)
+// A claim given back on a digest that ends in `tag`: what the digest holds before it.
+bool ReadTagged(const std::string& text, std::string_view tag, std::string& head)
 {
     std::string digest, given;
     bool byHand = false;
     if (!ReadClaim(text, digest, given, byHand) || byHand || !given.empty() ||
-        std::string_view(digest).substr(16) != kHandOwnerTag)
+        std::string_view(digest).substr(digest.size() - tag.size()) != tag)
         return false;
-    owner = digest.substr(0, 16);
+    head = digest.substr(0, digest.size() - tag.size());
     return true;
 }
 
+} // namespace
+
+bool ReadHandOwner(const std::string& text, std::string& owner) { return ReadTagged(text, kHandOwnerTag, owner); }
+
 std::string HandOwnerText(const std::string& owner) { return ClaimText(owner + std::string(kHandOwnerTag), {}); }
+
+bool ReadNotesChecked(const std::string& text, std::string& version)
+{
+    return ReadTagged(text, kNotesCheckedTag, version);
+}
+
+std::string NotesCheckedText(const std::string& version)
+{
+    return ClaimText(version + std::string(kNotesCheckedTag), {});
+}
 
 bool ReadsBack(const std::string& text)
 {

@@ -640,6 +640,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditedByTheVersionBefore,
                                            EditedByTheVersionBeforeCase{"WrittenAnew", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the notes' version the data taken were checked against --------------
+
+const std::string kVersion = "0123456789abcdef0123456789abcdef", kLaterVersion(32, 'e');
+
+// What happens to the record after its data taken were checked against the
+// notes at kVersion: each step appended, or (`anew`) the journal then
+// written anew whole; `checked` is what the record holds after.
+struct NotesCheckedCase {
+    const char* name;
+    std::vector<std::function<void(AutoImportLedger&)>> after;
+    bool anew;
+    std::string checked;
+};
+
+void PrintTo(const NotesCheckedCase& c, std::ostream* os) { *os << c.name; }
+
+void TakeData(AutoImportLedger& l) { l.SettlePatient(kOtherData, AutoImportLedger::kTaken); }
+void PassData(AutoImportLedger& l) { l.SettlePatient(kOtherData, AutoImportLedger::kPassed); }
+void TakeDataAgain(AutoImportLedger& l) { l.SettlePatient(kData, AutoImportLedger::kTaken); }
+void CheckLater(AutoImportLedger& l) { l.SetNotesChecked(kLaterVersion); }
+void CheckUpperCase(AutoImportLedger& l) { l.SetNotesChecked("0123456789ABCDEF0123456789ABCDEF"); }
+
+const NotesCheckedCase kNotesChecked[] = {
+    {"Alone", {}, false, kVersion},
+    {"AloneWrittenAnew", {}, true, kVersion},
+    // Data taken after the check make it unknown, however the journal is written.
+    {"DataTakenAfter", {TakeData}, false, ""},
+    {"DataTakenAfterWrittenAnew", {TakeData}, true, ""},
+    // Data passed over, or taken before, change nothing the check covers.
+    {"DataPassedOverAfter", {PassData}, false, kVersion},
+    {"DataTakenBeforeSettledAgain", {TakeDataAgain}, false, kVersion},
+    {"CheckedAgainAfterDataTaken", {TakeData, CheckLater}, false, kLaterVersion},
+    {"CheckedAgainAfterDataTakenWrittenAnew", {TakeData, CheckLater}, true, kLaterVersion},
+    {"AVersionOfAnotherFormIsNotRecorded", {TakeData, CheckUpperCase}, false, ""},
+};
+
+class NotesChecked : public ::testing::TestWithParam<NotesCheckedCase> {};
+
+// The version is read back as written, by another reader too, while no
+// data are taken after it; the version before reads the record whole, with
+// the same settles and claims.
+TEST_P(NotesChecked, HoldsUntilDataAreTakenAfterIt)
+{
+    const NotesCheckedCase& c = GetParam();
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger writer;
+    ASSERT_EQ(writer.Update(TakeDataAgain), 0);
+    ASSERT_EQ(writer.Update([](AutoImportLedger& l) { l.SetNotesChecked(kVersion); }), 0);
+    AutoImportLedger other;
+    long error = 0;
+    ASSERT_TRUE(other.Load(error));
+    EXPECT_EQ(other.NotesChecked(), kVersion);
+    // Each later step by another import, which this writer reads as appended.
+    for (const auto& step : c.after) ASSERT_EQ(other.Update(step), 0);
+    if (c.anew) {
+        ASSERT_EQ(other.Save(), 0);
+    }
+    ASSERT_EQ(writer.Update([](AutoImportLedger&) {}), 0);
+    EXPECT_EQ(writer.NotesChecked(), c.checked);
+    AutoImportLedger fresh;
+    ASSERT_TRUE(fresh.Load(error));
+    EXPECT_EQ(fresh.NotesChecked(), c.checked);
+    EXPECT_TRUE(fresh.Unreadable().empty());
+    ExpectReadAlikeByTheVersionBefore(fresh, {kData, kOtherData});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotesChecked, ::testing::ValuesIn(kNotesChecked),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Claim texts that are damaged stay damaged: kept aside and told.
 
 const std::string kDamagedClaims[] = {

@@ -1867,6 +1867,18 @@ protected:
         VelKjfFile::WriteKjfFile(annPath, annFile);
         VelKjfFile::WriteKjfFile(bothPath, both);
     }
+    // The installation's record of imported files and its kept time are
+    // gone, as after a reinstall.
+    void ForgetRecord()
+    {
+        std::filesystem::remove(AutoImportLedger::JournalPath());
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        key.DeleteValue("ImportedFiles");
+        key.DeleteValue("ImportedPatients");
+        key.Close();
+        SetLastTime("");
+    }
     // A silent run is killed at Ann's question about her overlapping
     // reading (her data claimed, her merge not committed), or, when
     // `afterTheCommit`, once her merge is committed, before its next record step.
@@ -3519,13 +3531,7 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
         LetAMinutePass(); // the files of each round are a minute old for its runs
         Execute("DELETE FROM DIARY_DATA");
         Execute("DELETE FROM IMPORTED_DATA");
-        platform::registry::RegKey key;
-        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
-        key.DeleteValue("ImportedFiles");
-        key.DeleteValue("ImportedPatients");
-        key.Close();
-        SetLastTime("");
-        std::filesystem::remove(AutoImportLedger::JournalPath());
+        ForgetRecord();
         std::filesystem::remove_all(watched);
         std::filesystem::create_directories(watched);
         std::filesystem::copy_file(OutFile("a.kjf"), watched + "/a.kjf");
@@ -3560,8 +3566,29 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
 // ---- what the database holds after a restore ---------------------------------
 
 // What the clinic does between the automatic import of a.kjf and the run
-// that is checked, in order.
-enum class Step { Import, Skip, BackUp, Restore, Delete, ImportByHand };
+// that is checked, in order. BackUp makes one more backup; Restore puts the
+// first back, RestoreLast the latest. Cancel: a run the user asked for
+// offers Ann and its target dialog is cancelled; Refuse: her merge is
+// refused and the clinic answers No to passing her over. NewRecord: the
+// installation's record is gone (a reinstall); OtherInstallation: the runs
+// from then on are another installation's on the same database, with its
+// own record (none at first), until it is given again. Start: a silent
+// start that finds nothing new.
+enum class Step {
+    Import,
+    Start,
+    Skip,
+    BackUp,
+    Restore,
+    RestoreLast,
+    Delete,
+    DeleteOne,
+    ImportByHand,
+    Cancel,
+    Refuse,
+    NewRecord,
+    OtherInstallation
+};
 // The files in the watched folder at the run that is checked.
 enum class Then { AsItWas, SavedAgain, BesideCal };
 
@@ -3577,6 +3604,10 @@ struct RestoreCase {
 void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
 
 const char kAnnOffered[] = "Ann Able", kCalOffered[] = "Cal Cole";
+const char kNotedA[] = "a.kjf: 1 patient(s) of the file hold data the database notes as imported before, so they are "
+                       "not imported again.";
+const char kNotedB[] = "b.kjf: 1 patient(s) of the file hold data the database notes as imported before, so they are "
+                       "not imported again.";
 
 const RestoreCase kRestores[] = {
     // The backup was made before the import: her data are not in the database.
@@ -3612,19 +3643,68 @@ const RestoreCase kRestores[] = {
      "b.kjf: 1 patient(s) of the file hold data imported or passed over before from another file, so they are not "
      "imported again.",
      4},
+    // The backup from before the import is restored and she is offered, but
+    // not taken; then the backup from after it (its note in, her readings
+    // deleted): what the database notes is not taken again.
+    {"RestoredBeforeOfferCancelledThenRestoredAfter",
+     {Step::BackUp, Step::Import, Step::Delete, Step::BackUp, Step::Restore, Step::Cancel, Step::RestoreLast},
+     Then::AsItWas, {}, kNotedA, 0},
+    {"RestoredBeforeMergeRefusedThenRestoredAfter",
+     {Step::BackUp, Step::Import, Step::Delete, Step::BackUp, Step::Restore, Step::Refuse, Step::RestoreLast},
+     Then::AsItWas, {}, kNotedA, 0},
+    {"RestoredBeforeOfferCancelledThenRestoredAfterDataBesideCal",
+     {Step::BackUp, Step::Import, Step::Delete, Step::BackUp, Step::Restore, Step::Cancel, Step::RestoreLast},
+     Then::BesideCal, {kCalOffered}, kNotedB, 0},
+    {"RestoredAfterThenBeforeThenAfter",
+     {Step::BackUp, Step::Import, Step::Delete, Step::BackUp, Step::Restore, Step::RestoreLast, Step::Restore,
+      Step::Cancel, Step::RestoreLast},
+     Then::SavedAgain, {}, kNotedA, 0},
+    // A start checked the record against the notes after the import: the
+    // backup from before it holds other notes, checked again.
+    {"BackedUpBeforeRestoredAfterACheckedStart", {Step::BackUp, Step::Import, Step::Start, Step::Start, Step::Restore},
+     Then::AsItWas, {kAnnOffered}, "", 4},
+    {"BackedUpBeforeRestoredAfterCheckedStartsOfTwoInstallations",
+     {Step::BackUp, Step::Import, Step::Start, Step::OtherInstallation, Step::Start, Step::Restore,
+      Step::OtherInstallation},
+     Then::SavedAgain, {kAnnOffered}, "", 4},
+    // A record that does not know her data (a reinstall, another
+    // installation's on the same database): the database's note keeps what
+    // the clinic deleted deleted, all of her readings or one.
+    {"DeletedThenNewRecord", {Step::Import, Step::Delete, Step::NewRecord}, Then::AsItWas, {}, kNotedA, 0},
+    {"OneDeletedThenNewRecord", {Step::Import, Step::DeleteOne, Step::NewRecord}, Then::AsItWas, {}, kNotedA, 3},
+    {"DeletedThenOtherInstallation", {Step::Import, Step::Delete, Step::OtherInstallation}, Then::AsItWas, {},
+     kNotedA, 0},
+    {"DeletedThenOtherInstallationDataBesideCal", {Step::Import, Step::Delete, Step::OtherInstallation},
+     Then::BesideCal, {kCalOffered}, kNotedB, 0},
+    {"ImportedByHandDeletedThenNewRecord", {Step::ImportByHand, Step::Delete, Step::NewRecord}, Then::BesideCal,
+     {kCalOffered}, kNotedB, 0},
+    // Two installations and restores: each takes her once while the
+    // database holds no note of her, neither after.
+    {"OtherInstallationAfterRestoreBefore", {Step::BackUp, Step::Import, Step::OtherInstallation, Step::Restore},
+     Then::AsItWas, {kAnnOffered}, "", 4},
+    {"OtherInstallationTookHerAfterRestoreThenDeleted",
+     {Step::BackUp, Step::Import, Step::Restore, Step::OtherInstallation, Step::Import, Step::OtherInstallation,
+      Step::Delete},
+     Then::SavedAgain, {}, "", 0},
+    {"OtherInstallationCancelledAfterRestoreBeforeThenRestoredAfter",
+     {Step::BackUp, Step::Import, Step::Delete, Step::BackUp, Step::OtherInstallation, Step::Restore, Step::Cancel,
+      Step::OtherInstallation, Step::Cancel, Step::RestoreLast, Step::OtherInstallation},
+     Then::AsItWas, {}, kNotedA, 0},
 };
 
-class RestoredDatabase : public PatientsOfAFile, public ::testing::WithParamInterface<RestoreCase> {
+// The clinic's backups and restores of the database, and a second
+// installation on it with a record of its own.
+class RestoringClinic : public PatientsOfAFile {
 protected:
     // A backup of the database, made as the backup command makes it.
     void BackUp()
     {
-        std::filesystem::remove(backup);
-        Database()->backupTo(backup);
+        backups.push_back(OutFile("Beacon" + std::to_string(backups.size()) + ".bak"));
+        Database()->backupTo(backups.back());
     }
     // The backup put in place of the database: every table holds what it
     // held then. The automatic import's record, beside the hive, is no part of it.
-    void Restore()
+    void Restore(const std::string& backup)
     {
         const std::string tables = Scalar("SELECT group_concat(name) FROM sqlite_master WHERE type = 'table' AND "
                                           "name NOT LIKE 'sqlite_%'");
@@ -3647,15 +3727,36 @@ protected:
                 Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
             });
     }
-    std::string backup = OutFile("Beacon.bak");
+    std::vector<std::string> backups;
+    // The record and kept time of this installation and the other's change places.
+    void OtherInstallation()
+    {
+        Kept mine;
+        mine.journal = platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), mine.text) == ERROR_SUCCESS;
+        mine.lastTime = LastTime();
+        ForgetRecord();
+        if (other.journal) {
+            ASSERT_EQ(platform::sys::WriteFileAtomically(AutoImportLedger::JournalPath(), other.text), ERROR_SUCCESS);
+        }
+        SetLastTime(other.lastTime);
+        other = mine;
+    }
+    struct Kept {
+        bool journal = false;
+        std::string text, lastTime;
+    } other;
 };
 
+class RestoredDatabase : public RestoringClinic, public ::testing::WithParamInterface<RestoreCase> {};
+
 // The automatic import brings a.kjf; the clinic backs up, restores and
-// deletes Ann's readings in the order of the case; then a run the user asks
-// for meets a.kjf as it was, saved again, or her same data beside Cal. What
-// counts as imported is what the database holds: data the restored
-// database holds no note of are offered again, and nothing says they came
-// before; readings deleted after an import the database notes stay deleted.
+// deletes Ann's readings in the order of the case, and runs start with
+// other records; then a run the user asks for meets a.kjf as it was, saved
+// again, or her same data beside Cal. What counts as imported is what the
+// database holds, in both directions: data the restored database holds no
+// note of are offered again, and nothing says they came before; data it
+// notes are not taken again, whatever the record says, and readings
+// deleted after that import stay deleted.
 TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
 {
     const RestoreCase& c = GetParam();
@@ -3677,8 +3778,37 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
             break;
         }
         case Step::BackUp: BackUp(); break;
-        case Step::Restore: Restore(); break;
+        case Step::Restore: Restore(backups.front()); break;
+        case Step::RestoreLast: Restore(backups.back()); break;
         case Step::Delete: Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann)); break;
+        case Step::DeleteOne:
+            Execute("DELETE FROM DIARY_DATA WHERE rowid = (SELECT MIN(rowid) FROM DIARY_DATA WHERE InternalPatientID "
+                    "= " +
+                    std::to_string(ann) + ")");
+            break;
+        case Step::Cancel: {
+            std::vector<std::string> names;
+            Answer(Act::Cancel, names);
+            ASSERT_TRUE(Run(false));
+            ASSERT_EQ(names, std::vector<std::string>{kAnnOffered});
+            break;
+        }
+        case Step::Refuse:
+            Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " +
+                    std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, ModalAnswers::EndWith(kNo));
+            ASSERT_TRUE(Run(true));
+            Execute("DROP TRIGGER refuse");
+            ASSERT_EQ(Count(ann), 0u);
+            break;
+        case Step::NewRecord: ForgetRecord(); break;
+        case Step::Start: {
+            const std::size_t runs = answers->Runs().size();
+            ASSERT_TRUE(Run(true));
+            ASSERT_EQ(answers->Runs().size(), runs);
+            break;
+        }
+        case Step::OtherInstallation: OtherInstallation(); break;
         case Step::ImportByHand: {
             std::filesystem::copy_file(a, FilePath(), std::filesystem::copy_options::overwrite_existing);
             Seen seen;
@@ -3726,6 +3856,117 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RestoredDatabase, ::testing::ValuesIn(kRestores),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// By hand (--gtest_also_run_disabled_tests; BEACON_ORDER_LENGTH steps, 4
+// by default): every order of the clinic's steps between silent starts
+// over a.kjf: a start, a backup, a restore of the first or the latest
+// backup, a delete of Ann's readings, an import by hand of a.kjf while she
+// has none, the other installation's turn, a run the user asked for whose
+// target dialog is cancelled. Whatever the records say, each start takes
+// her data exactly when the database holds no note of them, and a run the
+// user asked for offers her exactly then: her readings never double, and
+// what was deleted after a noted import stays deleted. Counts the orders
+// that broke that.
+TEST_F(RestoringClinic, DISABLED_EveryOrderOfRestoresDeletesAndInstallations)
+{
+    enum Move { Start, Back, First, Last, Del, ByHand, Swap, Cancel, kMoves };
+    const char* names[] = {"start", "backup", "restore first", "restore last", "delete", "by hand", "other", "cancel"};
+    const char* length = std::getenv("BEACON_ORDER_LENGTH");
+    const int steps = length ? std::atoi(length) : 4;
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
+    StoreAnnAndCal();
+    const std::string a = watched + "/a.kjf";
+    MoveIn(OutFile("a.kjf"), a, Today(8));
+    // What the database holds of her: readings and the note of her data.
+    struct Held {
+        std::size_t readings = 0;
+        bool noted = false;
+    };
+    int orders = 0, broken = 0;
+    std::vector<int> order(static_cast<std::size_t>(steps), 0);
+    for (bool more = true; more; ++orders) {
+        Execute("DELETE FROM DIARY_DATA");
+        Execute("DELETE FROM IMPORTED_DATA");
+        ForgetRecord();
+        other = {};
+        for (const std::string& backup : backups) std::filesystem::remove(backup);
+        backups.clear();
+        Held held;
+        std::vector<Held> kept;
+        std::string story;
+        bool fine = true;
+        // Each order ends with a start.
+        std::vector<int> moves = order;
+        moves.push_back(Start);
+        for (const int act : moves) {
+            story += std::string(story.empty() ? "" : ", ") + names[act];
+            switch (act) {
+            case Start: {
+                const std::size_t runs = answers->Runs().size();
+                Run(true);
+                if (!held.noted) held = {4, true};
+                const bool same = Count(ann) == held.readings && answers->Runs().size() == runs;
+                if (!same) story += " (" + std::to_string(Count(ann)) + " readings, " +
+                                    std::to_string(held.readings) + " expected)";
+                fine = fine && same;
+                break;
+            }
+            case Back:
+                BackUp();
+                kept.push_back(held);
+                break;
+            case First:
+            case Last:
+                if (kept.empty()) break;
+                Restore(act == First ? backups.front() : backups.back());
+                held = act == First ? kept.front() : kept.back();
+                break;
+            case Del:
+                Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+                held.readings = 0;
+                break;
+            case ByHand: {
+                if (held.readings != 0) break;
+                std::filesystem::copy_file(a, FilePath(), std::filesystem::copy_options::overwrite_existing);
+                Seen seen;
+                Summary summary;
+                RunImport({Target(Act::ImportFirst, seen)}, summary);
+                held = {4, true};
+                break;
+            }
+            case Swap: OtherInstallation(); break;
+            case Cancel: {
+                // Her file may be told as holding data the database notes.
+                answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+                int offered = 0;
+                if (!held.noted)
+                    answers->On(CDlgPatientMismatch::IDD, [&offered](QDialog& dialog) {
+                        ++offered;
+                        Click(dialog, CDlgPatientMismatch::IDC_CANCEL);
+                    });
+                const std::size_t unanswered = answers->Unanswered();
+                Run(false);
+                const bool same = offered == (held.noted ? 0 : 1) && answers->Unanswered() == unanswered &&
+                                  Count(ann) == held.readings;
+                if (!same) story += " (offered " + std::to_string(offered) + ", " + std::to_string(Count(ann)) + " readings)";
+                fine = fine && same;
+                break;
+            }
+            }
+        }
+        if (!fine) {
+            ++broken;
+            std::printf("broken: %s\n", story.c_str());
+        }
+        // The next order, as a number of `steps` digits.
+        std::size_t digit = 0;
+        while (digit < order.size() && ++order[digit] == kMoves) order[digit++] = 0;
+        more = digit < order.size();
+    }
+    std::printf("every order of %d steps: %d orders, %d broken\n", steps, orders, broken);
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
 
 // Two files of the run hold Ann's same data: the store refuses her merge
 // from a.kjf (as a database held past the wait does); b.kjf brings her.

@@ -28,7 +28,7 @@ const std::map<std::string, std::vector<std::string>> kTables = {
     {"BASAL_PROFILE_SEGMENTS", {"SegmentID", "InternalPatientID", "ProfileNumber", "StartTime", "FlowRate"}},
     {"CUSTOM_TIP_MESSAGES", {"CustomTipMessagesID", "TipMessageID", "TipText"}},
     {"CUSTOM_UNIT", {"CustomUnitRecordID", "MeasCategoryId", "CustomUnitId", "UnitName", "UnitAbbr", "GramsPerUnit"}},
-    {"DATABASE_INFO", {"SchemaVersion", "CollationVersion"}},
+    {"DATABASE_INFO", {"SchemaVersion", "CollationVersion", "ImportedDataVersion"}},
     {"DEFAULT_CATEGORY", {"DefaultCategoryID"}},
     {"DIARY_DATA", {"DiaryRecordID", "InternalPatientID",
                     "DateTime",      "DayOfWeek",

@@ -9,7 +9,6 @@
 // memory rose above what it held before a save.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,9 +17,9 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/db/Connection.h"
-#include "platform/sys/ProcessMemory.h"
 #include "testing/FixturePatient.h"
 #include "testing/OtherPatients.h"
+#include "testing/bench/PeakMemory.h"
 
 namespace {
 
@@ -94,16 +93,13 @@ void TimeSaves(benchmark::State& state, Save save, After after)
 {
     double peak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const double before = platform::sys::ResidentBytes();
-        platform::sys::ResetPeakResidentBytes();
-        state.ResumeTiming();
-        if (!save()) {
+        bool saved = false;
+        beacon::bench::TimedWithPeak(state, peak, [&] { saved = save(); });
+        if (!saved) {
             state.SkipWithError("the save failed");
             break;
         }
         state.PauseTiming();
-        peak = std::max(peak, platform::sys::PeakResidentBytes() - before);
         after();
         state.ResumeTiming();
     }

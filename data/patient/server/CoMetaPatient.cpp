@@ -203,11 +203,13 @@ HRESULT CoMetaPatient::EndImport(BSTR dataDigest, std::int32_t commit)
         if (commit) {
             const std::string digest = platform::com::BstrToUtf8(dataDigest);
             if (!digest.empty() && patientId_ != 0) {
-                // Noted with her data: the note is there exactly when they are.
+                // Noted with her data: the note is there exactly when they
+                // are, and so is the notes' new version.
                 try {
-                    CCommonDatabase::Connection(CCommonDatabase::kServerSide)
-                        ->execute("INSERT OR IGNORE INTO IMPORTED_DATA (DataDigest) VALUES (?)",
-                                  {platform::db::Value(digest)});
+                    const auto connection = CCommonDatabase::Connection(CCommonDatabase::kServerSide);
+                    connection->execute("INSERT OR IGNORE INTO IMPORTED_DATA (DataDigest) VALUES (?)",
+                                        {platform::db::Value(digest)});
+                    connection->execute("UPDATE DATABASE_INFO SET ImportedDataVersion = lower(hex(randomblob(16)))");
                 } catch (const platform::db::DbError& error) {
                     CCommonDatabase::ReportAdoError("E_MPT_DATABASE_ERR", error.code(),
                                                     "in CoMetaPatient::EndImport().");
@@ -249,17 +251,17 @@ HRESULT CoMetaPatient::IsDataImported(BSTR dataDigest, std::int32_t* imported)
     });
 }
 
-HRESULT CoMetaPatient::GetImportedData(BSTR* dataDigests)
+HRESULT CoMetaPatient::GetImportedDataVersion(BSTR* version)
 {
-    return Checked("CoMetaPatient::GetImportedData()", {dataDigests}, [&]() -> HRESULT {
-        *dataDigests = nullptr;
-        std::string all;
-        const HRESULT read = ReadImportedData("SELECT DataDigest FROM IMPORTED_DATA", {},
-                                              "in CoMetaPatient::GetImportedData().",
+    return Checked("CoMetaPatient::GetImportedDataVersion()", {version}, [&]() -> HRESULT {
+        *version = nullptr;
+        std::string text;
+        const HRESULT read = ReadImportedData("SELECT ImportedDataVersion FROM DATABASE_INFO", {},
+                                              "in CoMetaPatient::GetImportedDataVersion().",
                                               [&](platform::db::Recordset& set) {
-                                                  for (; !set.eof(); set.moveNext()) all += set.value(0).toText() + "\n";
+                                                  if (!set.eof() && !set.value(0).isNull()) text = set.value(0).toText();
                                               });
-        if (SUCCEEDED(read)) *dataDigests = platform::com::Bstr(all).Detach();
+        if (SUCCEEDED(read)) *version = platform::com::Bstr(text).Detach();
         return read;
     });
 }

@@ -94,7 +94,7 @@ public:
     HRESULT BeginImport() override;
     HRESULT EndImport(BSTR dataDigest, std::int32_t commit) override;
     HRESULT IsDataImported(BSTR dataDigest, std::int32_t* imported) override;
-    HRESULT GetImportedData(BSTR* dataDigests) override;
+    HRESULT GetImportedDataVersion(BSTR* version) override;
     // ILocale
     HRESULT SetLocale(std::uint32_t locale) override;
 

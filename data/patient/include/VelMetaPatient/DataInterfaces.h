@@ -109,15 +109,18 @@ protected:
 // every save up to EndImport joins (a new patient's first save and the save
 // of her merged data among them), EndImport notes the digest of the data
 // merged in it and commits, or rolls all of it back; either way the patient
-// is then as the database holds her. IsDataImported tells whether an import
-// noted data of that digest; GetImportedData gives every digest noted, one a
-// line.
+// is then as the database holds her; the commit also gives the notes a new
+// version. IsDataImported tells whether an import noted data of that digest,
+// by the table's key: one lookup, whatever the notes number.
+// GetImportedDataVersion gives the notes' version ("" when the database
+// holds none): a database holding the same version holds every note it held
+// when it had that version.
 struct IImportTransaction : IUnknown {
     BEACON_INTERFACE_ID("{5B1E2C74-8A3D-4F0E-9C61-2D7A4E9B0C13}")
     virtual HRESULT BeginImport() = 0;
     virtual HRESULT EndImport(BSTR dataDigest, std::int32_t commit) = 0;
     virtual HRESULT IsDataImported(BSTR dataDigest, std::int32_t* imported) = 0;
-    virtual HRESULT GetImportedData(BSTR* dataDigests) = 0;
+    virtual HRESULT GetImportedDataVersion(BSTR* version) = 0;
 
 protected:
     ~IImportTransaction() = default;
