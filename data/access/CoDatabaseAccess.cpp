@@ -383,6 +383,17 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
     if (SUCCEEDED(hr) && !kept) hr = LockDatabaseAccess();
     if (SUCCEEDED(hr) && !kept) hr = SettleReplacement();
     if (SUCCEEDED(hr)) hr = OpenUnderHold();
+    // The step that kept the hold has made its change, and the database it
+    // left is the one in use: a call on the share that failed once (the
+    // record of the hold or the database not read) is tried again before
+    // the open is told failed, as long as the hold is still kept.
+    if (FAILED(hr) && kept && HoldKept()) {
+        CloseDataConnection(CLIENT_SIDE_CURSOR);
+        CloseDataConnection(SERVER_SIDE_CURSOR);
+        logCode(hr, "CoDatabaseAccess::Open - failed, tried again");
+        hr = KeptHoldStillHeld();
+        if (SUCCEEDED(hr)) hr = OpenUnderHold();
+    }
     if (FAILED(hr)) {
         // Nothing a failed Open took stays open, whichever step failed: the
         // connections go, and the lock too unless it was kept for the step

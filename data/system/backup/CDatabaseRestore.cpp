@@ -147,7 +147,10 @@ HRESULT CDatabaseRestore::OpenDatabase()
     if (SUCCEEDED(hr)) hr = broker->Open(App().pdwDBAccessKey);
     if (FAILED(hr)) return hr;
     CCommonMeas::Invalidate();
-    return App().pfnReinitialize();
+    // The database is open: a read that failed once (a share that did not
+    // answer) is tried again before the step is told failed.
+    hr = App().pfnReinitialize();
+    return SUCCEEDED(hr) ? hr : App().pfnReinitialize();
 }
 
 void CDatabaseRestore::Reopen(const char* method)
