@@ -87,6 +87,11 @@ public:
     // (null gives the steady clock back). Process-wide.
     using SteadyNow = std::chrono::steady_clock::time_point (*)();
     static void useClock(SteadyNow now);
+    // Tests: asked before each look at a record, as a share that answers
+    // with an error does; an errno fails that look, 0 lets it run. Null:
+    // none. Process-wide.
+    using LookFault = int (*)();
+    static void failLooks(LookFault fault);
     // Whether stillOurs found the hold lost for good (not only unreadable now).
     bool lost();
     // Why stillOurs could not read the record when it last could not (an

@@ -41,6 +41,8 @@ constexpr const char* kRefused = beacon::testing::OtherWorkstation::kRefused;
 
 using Probe = beacon::testing::OtherWorkstation;
 
+constexpr const char* kInsertAlone = "INSERT INTO PATIENT (PatientID, LastName) VALUES ('ALONE', 'A')";
+
 // The hold's moments are measured on a clock the tests move on: what the
 // clinic and the other workstation do comes a while after the holder's last
 // sure sign of its hold (longer than DatabaseHold::kMoment), as it does
@@ -389,6 +391,52 @@ TEST_F(WorkstationsOnOneShare, ARecordThatCannotBeReadNowRefusesByItsCauseUntilI
     EXPECT_FALSE(std::filesystem::exists(record));
 }
 
+// A share whose client reconnected by itself answers the first look at the
+// record after the drop as if the record were not there. The holder looks
+// again and, its record still there and its own, goes on: the save is
+// stored, later saves too, and its Exit removes the record. Where another
+// workstation took the database meanwhile it says so.
+std::atomic<int> looksAnsweredGone{0};
+
+TEST_F(WorkstationsOnOneShare, AfterTheSharesClientReconnectedTheHolderGoesOnWhileItsRecordIsItsOwn)
+{
+    struct Case {
+        const char* name;
+        int answeredGone; // looks the share answers as if the record were not there
+        bool takenMeanwhile;
+        bool stored;
+    };
+    for (const Case& c : {Case{"reconnected", 1, false, true}, Case{"taken meanwhile", 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open(), S_OK);
+        auto connection = server();
+        const std::int64_t before = patients();
+        const platform::db::HolderRecord other = c.takenMeanwhile ? takeRecordAway(true) : platform::db::HolderRecord{};
+        aWhileLater();
+        looksAnsweredGone = c.answeredGone;
+        platform::db::DatabaseHold::failLooks([] { return looksAnsweredGone-- > 0 ? ENOENT : 0; });
+        try {
+            connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('AFTER-DROP', 'A')");
+            EXPECT_TRUE(c.stored);
+        } catch (const platform::db::DbError& e) {
+            EXPECT_FALSE(c.stored) << e.what();
+            EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos) << e.what();
+        }
+        platform::db::DatabaseHold::failLooks(nullptr);
+        EXPECT_EQ(patients(), before + (c.stored ? 1 : 0));
+        if (c.stored) {
+            EXPECT_NO_THROW(connection->execute(kInsertAlone));
+            EXPECT_EQ(patients(), before + 2);
+        }
+        close();
+        EXPECT_EQ(std::filesystem::exists(record), c.takenMeanwhile);
+        if (c.takenMeanwhile) {
+            EXPECT_EQ(recordText(), other.text());
+        }
+        std::filesystem::remove(record);
+    }
+}
+
 // Fills the database with patients enough for a read or a commit to take
 // many calls.
 void addPatients(platform::db::Connection& connection, const std::string& prefix, int count)
@@ -400,8 +448,6 @@ void addPatients(platform::db::Connection& connection, const std::string& prefix
                             platform::db::Value(std::string(300, static_cast<char>('a' + i % 26)))});
     connection.commitTrans();
 }
-
-constexpr const char* kInsertAlone = "INSERT INTO PATIENT (PatientID, LastName) VALUES ('ALONE', 'A')";
 
 // The record of the holder removed or replaced (true) at each stage of a
 // step, another workstation writing the database meanwhile, its locks not

@@ -87,6 +87,8 @@ std::string describe(const HolderRecord& record, std::int64_t lastSignUtc, bool 
 // The clock moments are measured by (DatabaseHold::useClock).
 std::atomic<DatabaseHold::SteadyNow> clockInUse{nullptr};
 
+std::atomic<DatabaseHold::LookFault> lookFault{nullptr};
+
 std::chrono::steady_clock::time_point steadyNow()
 {
     const DatabaseHold::SteadyNow now = clockInUse.load();
@@ -439,36 +441,42 @@ void DatabaseHold::useClock(SteadyNow now) { clockInUse = now; }
 bool DatabaseHold::askRecord()
 {
     if (lost_ || released_) return false;
-    const Seen seen = lookAtRecord();
-    if (seen == Seen::Gone || seen == Seen::Another) lost_ = true;
-    if (seen == Seen::Ours) {
-        lastSure_ = steadyNow();
-        doubted_ = false;
+    // A share whose client has just reconnected may answer one call as if
+    // the record were not there: it is looked at once more before the hold
+    // counts as lost.
+    for (int attempt = 0;; ++attempt) {
+        const Seen seen = lookAtRecord();
+        if (seen == Seen::Gone && attempt == 0) continue;
+        if (seen == Seen::Gone || seen == Seen::Another) lost_ = true;
+        if (seen == Seen::Ours) {
+            lastSure_ = steadyNow();
+            doubted_ = false;
+        }
+        return seen == Seen::Ours;
     }
-    return seen == Seen::Ours;
 }
 
 DatabaseHold::Seen DatabaseHold::lookAtRecord()
 {
-    if (fileOfRecord_ >= 0) {
-        struct stat there {};
-        if (::lstat(recordPath_.c_str(), &there) != 0) {
-            // A share that cannot be read now tells nothing: no write until it can.
-            unreadable_ = errno == ENOENT ? 0 : errno;
-            return errno == ENOENT ? Seen::Gone : Seen::Unreadable;
-        }
-        unreadable_ = 0;
-        return isOurs(recordPath_) ? Seen::Ours : Seen::Another;
-    }
     std::string text, fault;
-    const int err = readRecord(recordPath_, text);
+    int err = 0;
+    if (const LookFault injected = lookFault.load()) err = injected();
+    if (err == 0 && fileOfRecord_ >= 0) {
+        struct stat there {};
+        err = ::lstat(recordPath_.c_str(), &there) == 0 ? 0 : errno;
+    } else if (err == 0) {
+        err = readRecord(recordPath_, text);
+    }
     // A share that cannot be read now tells nothing: no write until it can.
     unreadable_ = err == ENOENT ? 0 : err;
     if (err == ENOENT) return Seen::Gone;
-    if (unreadable_ != 0) return Seen::Unreadable;
+    if (err != 0) return Seen::Unreadable;
+    if (fileOfRecord_ >= 0) return isOurs(recordPath_) ? Seen::Ours : Seen::Another;
     const auto record = HolderRecord::parse(text, fault);
     return record && record->token == token_ ? Seen::Ours : Seen::Another;
 }
+
+void DatabaseHold::failLooks(LookFault fault) { lookFault = fault; }
 
 bool DatabaseHold::lost()
 {
