@@ -87,6 +87,9 @@ public:
     // (null gives the steady clock back). Process-wide.
     using SteadyNow = std::chrono::steady_clock::time_point (*)();
     static void useClock(SteadyNow now);
+    // How many times this process has looked at the records of its holds:
+    // what a step costs on a share, for measures.
+    static std::uint64_t recordLooks();
     // Tests: asked before each look at a record, as a share that answers
     // with an error does; an errno fails that look, 0 lets it run. Null:
     // none. Process-wide.

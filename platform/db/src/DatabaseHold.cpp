@@ -87,6 +87,7 @@ std::string describe(const HolderRecord& record, std::int64_t lastSignUtc, bool 
 // The clock moments are measured by (DatabaseHold::useClock).
 std::atomic<DatabaseHold::SteadyNow> clockInUse{nullptr};
 
+std::atomic<std::uint64_t> looks{0};
 std::atomic<DatabaseHold::LookFault> lookFault{nullptr};
 
 std::chrono::steady_clock::time_point steadyNow()
@@ -456,8 +457,11 @@ bool DatabaseHold::askRecord()
     }
 }
 
+std::uint64_t DatabaseHold::recordLooks() { return looks.load(); }
+
 DatabaseHold::Seen DatabaseHold::lookAtRecord()
 {
+    ++looks;
     std::string text, fault;
     int err = 0;
     if (const LookFault injected = lookFault.load()) err = injected();
