@@ -437,6 +437,27 @@ TEST_F(WorkstationsOnOneShare, AfterTheSharesClientReconnectedTheHolderGoesOnWhi
     }
 }
 
+// A step of several reads and a save, a while after the step before: the
+// record is read once as the step begins and once at the save's commit,
+// however many transactions the step's reads take.
+TEST_F(WorkstationsOnOneShare, AStepReadsTheRecordOnceAndItsCommitOnceMore)
+{
+    ASSERT_EQ(open(), S_OK);
+    auto connection = server();
+    aWhileLater();
+    const std::uint64_t before = platform::db::DatabaseHold::recordLooks();
+    for (int read = 0; read < 5; ++read) {
+        auto rs = platform::db::Recordset::create();
+        rs->open("SELECT count(*) FROM PATIENT", connection, platform::db::CursorType::Static,
+                 platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    }
+    connection->beginTrans();
+    connection->execute(kInsertAlone);
+    connection->commitTrans();
+    EXPECT_EQ(platform::db::DatabaseHold::recordLooks() - before, 2u);
+    close();
+}
+
 // Fills the database with patients enough for a read or a commit to take
 // many calls.
 void addPatients(platform::db::Connection& connection, const std::string& prefix, int count)
