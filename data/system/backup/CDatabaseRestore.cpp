@@ -147,10 +147,7 @@ HRESULT CDatabaseRestore::OpenDatabase()
     if (SUCCEEDED(hr)) hr = broker->Open(App().pdwDBAccessKey);
     if (FAILED(hr)) return hr;
     CCommonMeas::Invalidate();
-    // The database is open: a read that failed once (a share that did not
-    // answer) is tried again before the step is told failed.
-    hr = App().pfnReinitialize();
-    return SUCCEEDED(hr) ? hr : App().pfnReinitialize();
+    return App().pfnReinitialize();
 }
 
 void CDatabaseRestore::Reopen(const char* method)
