@@ -73,6 +73,14 @@ bool createConnection(std::shared_ptr<platform::db::Connection>& out)
     }
 }
 
+void logNoLongerHeld(const platform::db::DatabaseHold& hold)
+{
+    WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED",
+                  ("CoDatabaseAccess: The database is no longer held by this program: the record of its hold '" +
+                   hold.recordPath().string() + "' was removed or replaced, or cannot be read now.")
+                      .c_str());
+}
+
 } // namespace
 
 HRESULT CoDatabaseAccess::UpdateRegistry(bool registering)
@@ -425,10 +433,7 @@ HRESULT CoDatabaseAccess::KeptHoldStillHeld()
 {
     const auto& hold = state().lock->hold();
     if (!hold || hold->stillOurs()) return S_OK;
-    WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED",
-                  ("CoDatabaseAccess: The database is no longer held by this program: the record of its hold '" +
-                   hold->recordPath().string() + "' was removed or replaced, or cannot be read now.")
-                      .c_str());
+    logNoLongerHeld(*hold);
     // Lost for good, there is nothing left to keep; a record that cannot be
     // read now keeps the hold for the next try.
     if (hold->lost()) ReleaseDatabaseLock();
@@ -442,7 +447,13 @@ HRESULT CoDatabaseAccess::CloseKeepingHold(DWORD dwAccessKey)
 
 HRESULT CoDatabaseAccess::Hold()
 {
-    if (state().key != 0) return E_DBA_INVALID_ARG;
+    if (state().key != 0) {
+        // Open: whether its hold is still this program's, asked of the record.
+        const auto& hold = state().lock ? state().lock->hold() : nullptr;
+        if (!hold || hold->stillOurs()) return S_OK;
+        logNoLongerHeld(*hold);
+        return E_DBA_DATABASE_ACCESS_DENIED;
+    }
     if (HoldKept()) return KeptHoldStillHeld();
     HRESULT hr = CheckLockFile();
     if (SUCCEEDED(hr)) hr = LockDatabaseAccess();

@@ -458,6 +458,46 @@ TEST_F(WorkstationsOnOneShare, AStepReadsTheRecordOnceAndItsCommitOnceMore)
     close();
 }
 
+// Another program switched the database to a write-ahead log, with which
+// the engine keeps its shared lock on the file from one transaction to the
+// next: a holder whose record was replaced is still refused at its next
+// read, and at its Exit leaves the other's record where it is.
+TEST_F(WorkstationsOnOneShare, WithAWriteAheadLogAHolderThatLostItsRecordReadsNothingMore)
+{
+    beacon::testing::UseFaultableDatabaseFiles();
+    ASSERT_EQ(open(), S_OK);
+    auto connection = server();
+    EXPECT_EQ(ask(install.DatabasePath(), "PRAGMA journal_mode = WAL"), "wal");
+    const auto count = [&] {
+        auto rs = platform::db::Recordset::create();
+        rs->open("SELECT count(*) FROM PATIENT", connection, platform::db::CursorType::Static,
+                 platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    };
+    EXPECT_NO_THROW(count());
+    const platform::db::HolderRecord other = takeRecordAway(true);
+    aWhileLater();
+    try {
+        count();
+        ADD_FAILURE() << "not refused";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos) << e.what();
+    }
+    std::vector<std::string> touched;
+    {
+        platform::sys::ScopedFileFault watch([&](platform::sys::FileOperation operation, const std::string& from,
+                                                 const std::string& to) {
+            if (operation != platform::sys::FileOperation::Read &&
+                (from.rfind(record.string(), 0) == 0 || to.rfind(record.string(), 0) == 0))
+                touched.push_back(from + " " + to);
+            return DWORD{ERROR_SUCCESS};
+        });
+        close();
+    }
+    EXPECT_EQ(touched, std::vector<std::string>{});
+    EXPECT_EQ(recordText(), other.text());
+    std::filesystem::remove(record);
+}
+
 // Fills the database with patients enough for a read or a commit to take
 // many calls.
 void addPatients(platform::db::Connection& connection, const std::string& prefix, int count)

@@ -2351,6 +2351,30 @@ std::map<std::string, std::string> FolderState(const std::string& folder)
     return state;
 }
 
+// A restore by a workstation whose hold was lost (the clinic removed its
+// record): refused before it stages anything beside the database.
+TEST_F(BackupRestoreTest, ARestoreWhoseHoldWasLostStagesNothing)
+{
+    const std::string backup = BackupThenChange();
+    const std::string folder = platform::sys::DirectoryOf(database);
+    std::filesystem::remove(folder + "/Beacon.lock.holder");
+    const auto before = FolderState(folder);
+    std::vector<std::string> touched;
+    HRESULT hr = S_OK;
+    {
+        platform::sys::ScopedFileFault watch([&](FileOperation operation, const std::string& from,
+                                                 const std::string& to) {
+            if (operation != FileOperation::Read && (from.rfind(folder + "/", 0) == 0 || to.rfind(folder + "/", 0) == 0))
+                touched.push_back(from + " " + to);
+            return DWORD{ERROR_SUCCESS};
+        });
+        hr = Restore(backup);
+    }
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_EQ(touched, std::vector<std::string>{});
+    EXPECT_EQ(FolderState(folder), before); // the database too, byte for byte
+}
+
 enum class HeldStep { Backup, Restore, Revert };
 
 class AnotherWorkstationStarting : public BackupRestoreTest, public ::testing::WithParamInterface<HeldStep> {};

@@ -406,7 +406,8 @@ void DatabaseHold::release()
         std::lock_guard lock(mutex_);
         if (released_) return;
         released_ = true;
-        removeRecord = !lost_;
+        // Another's record is left where it is, not even moved aside to look.
+        removeRecord = !lost_ && lookAtRecord() != Seen::Another;
     }
     // Each step that did not last (a failed call, a cut) leaves what the
     // next claim of this workstation settles.

@@ -15,7 +15,8 @@ namespace {
 // The file control by which a handle's guard reaches its main database file
 // through whatever layers lie above this one.
 constexpr int kGuardControl = 0x42454143; // "BEAC"
-constexpr const char* kJournalSuffix = "-journal";
+// The files the engine keeps beside a main file, by the suffix of their names.
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal"};
 
 sqlite3_vfs* underlying = nullptr;
 sqlite3_vfs guarded{};
@@ -53,25 +54,34 @@ void forget(const char* path, FileGuard* guard)
         }
 }
 
+// The guard of the main file `journal` (a rollback journal or a
+// write-ahead log) belongs to, or null; under namesMutex.
+FileGuard* guardOfJournal(const char* journal)
+{
+    if (!journal) return nullptr;
+    const std::size_t length = std::strlen(journal);
+    for (const char* suffix : kJournalSuffixes) {
+        const std::size_t size = std::strlen(suffix);
+        if (length <= size || std::strcmp(journal + length - size, suffix) != 0) continue;
+        const auto it = guardsByName().find(std::string(journal, length - size));
+        return it == guardsByName().end() ? nullptr : it->second;
+    }
+    return nullptr;
+}
+
 // Whether the guard of the main file `journal` belongs to lets it be
 // written (no guard: yes).
 bool journalMayBeWritten(const char* journal)
 {
-    if (!journal) return true;
-    const std::size_t length = std::strlen(journal), suffix = std::strlen(kJournalSuffix);
-    if (length <= suffix || std::strcmp(journal + length - suffix, kJournalSuffix) != 0) return true;
     std::lock_guard lock(namesMutex);
-    const auto it = guardsByName().find(std::string(journal, length - suffix));
-    return it == guardsByName().end() || it->second->mayTouchWithinMoment();
+    FileGuard* guard = guardOfJournal(journal);
+    return !guard || guard->mayTouchWithinMoment();
 }
 
 void doubtJournal(const char* journal)
 {
-    const std::size_t length = std::strlen(journal), suffix = std::strlen(kJournalSuffix);
-    if (length <= suffix) return;
     std::lock_guard lock(namesMutex);
-    const auto it = guardsByName().find(std::string(journal, length - suffix));
-    if (it != guardsByName().end()) it->second->doubt();
+    if (FileGuard* guard = guardOfJournal(journal)) guard->doubt();
 }
 
 // A call the layer below failed: the share may have dropped or hung.
@@ -135,6 +145,14 @@ int Lock(sqlite3_file* f, int level)
     if (rc == SQLITE_OK) file->level = level;
     return rc;
 }
+// With a write-ahead log the shared lock on the file is kept from one
+// transaction to the next: each begins with a lock on the log's index.
+int ShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    FileGuard* guard = Layer::Of(f)->guard.load();
+    if ((flags & SQLITE_SHM_LOCK) && guard && !guard->mayTouchWithinMoment()) return GuardedFiles::kRefused;
+    return Layer::ShmLock(f, offset, n, flags);
+}
 int Unlock(sqlite3_file* f, int level)
 {
     const int rc = Layer::Unlock(f, level);
@@ -165,7 +183,8 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
 {
     const bool main = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     // Other files than these (temporary ones, a super-journal) are the layer below's own.
-    if (!main && !(flags & SQLITE_OPEN_MAIN_JOURNAL)) return underlying->xOpen(underlying, path, f, flags, outFlags);
+    if (!main && !(flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)))
+        return underlying->xOpen(underlying, path, f, flags, outFlags);
     File* file = Layer::Of(f);
     new (&file->guard) std::atomic<FileGuard*>(nullptr);
     file->path = path;
@@ -200,6 +219,7 @@ void GuardedFiles::install()
         mainMethods.xTruncate = Truncate;
         mainMethods.xSync = Sync;
         mainMethods.xLock = Lock;
+        mainMethods.xShmLock = ShmLock;
         mainMethods.xUnlock = Unlock;
         mainMethods.xFileControl = FileControl;
         journalMethods = Layer::Methods();

@@ -1,9 +1,11 @@
 #pragma once
 // A file layer under every handle the process opens. The main database file
-// of a handle given a guard, and the rollback journal beside it, are touched
-// only while the guard allows:
+// of a handle given a guard, and the rollback journal or write-ahead log
+// beside it, are touched only while the guard allows:
 // - a transaction's first lock on the file asks it, unless it had a sure
-//   sign of the hold a moment ago (DatabaseHold::stillOursWithinMoment), and
+//   sign of the hold a moment ago (DatabaseHold::stillOursWithinMoment) (with
+//   a write-ahead log, whose shared lock on the file stays, its lock on the
+//   log's index asks it), and
 //   when the guard says no the transaction does not begin: nothing of the
 //   file is read, and no journal is looked at, made or rolled back;
 // - the exclusive lock a handle takes to put back a journal it found hot
