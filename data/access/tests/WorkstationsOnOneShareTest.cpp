@@ -25,6 +25,7 @@
 #include "platform/db/HolderRecord.h"
 #include "platform/sys/FileFaults.h"
 #include "testing/DatabaseFileFaults.h"
+#include "testing/FileCallFaults.h"
 #include "testing/OtherWorkstation.h"
 #include "testing/TempBeaconDatabase.h"
 
@@ -321,6 +322,28 @@ TEST_F(WorkstationsOnOneShare, ARecordThatCannotBeReadNowRefusesByItsCauseUntilI
     EXPECT_EQ(patients(), before + 1);
     close();
     EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+// Exit with each of its file calls failing once (a share that does not
+// answer once, a disk gone read-only as the program ends): the record still
+// goes, and the other workstation opens the database at once.
+TEST_F(WorkstationsOnOneShare, AnExitThatMeetsAFailedCallStillLetsTheOtherWorkstationIn)
+{
+    const std::string folder = record.parent_path().string();
+    int failed = 0;
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE("call " + std::to_string(nth) + " of Exit failed");
+        ASSERT_EQ(open(), S_OK);
+        if (!beacon::testing::RunWithCallFault(folder, nth, beacon::testing::CallFault::IoError, [&] { close(); }))
+            break;
+        ++failed;
+        EXPECT_FALSE(std::filesystem::exists(record)) << recordText();
+        Probe other("starts", "EXAM-ROOM");
+        EXPECT_EQ(other.start(), kOpened) << install.ErrorLog();
+        other.end();
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(failed, 3); // the move aside, the read of what was moved, its removal
 }
 
 } // namespace
