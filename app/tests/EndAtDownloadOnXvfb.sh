@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Ends the installed program with the signals a desktop sends (SIGTERM at a
 # shutdown or logout, SIGHUP when its session goes) while a download from a
-# simulated meter waits at its first review, at its summary, or at the
-# review asked for from the summary: it ends within seconds with 0, logs the
+# simulated meter waits at its first review, at its summary, at the review
+# asked for from the summary, or at the connection to a meter that does not
+# answer (no shutdown waits for a meter): it ends within seconds with 0, logs the
 # request, leaves no record of its hold beside the lock file, and stores none
 # of the meter's readings (nobody said Store). Each round on a fresh
 # installation, with the meter added to a new patient as the download finds
@@ -20,16 +21,25 @@ cat >"$tmp/round.sh" <<'ROUND'
 set -u
 out=$1 program=$2 root=$3 steps=$4 meter=$5 database=$6 readings=$7 at=$8 signal=$9
 log="$out/end-at-$at-$signal.log"
-# The simulated meter on its pseudo-terminal, serving until its input closes.
-mkfifo "$TMPDIR_ROUND/meter.in"
-"$meter" "$readings" <"$TMPDIR_ROUND/meter.in" >"$TMPDIR_ROUND/meter.path" &
-meterPid=$!
-exec 9>"$TMPDIR_ROUND/meter.in"
-for _ in $(seq 1 100); do [[ -s "$TMPDIR_ROUND/meter.path" ]] && break; sleep 0.1; done
-export BEACON_COM1 BEACON_COM2="$TMPDIR_ROUND/no-port-2" BEACON_COM3="$TMPDIR_ROUND/no-port-3" \
-  BEACON_COM4="$TMPDIR_ROUND/no-port-4" BEACON_SERIAL_PAUSE_PERCENT=0 BEACON_SERIAL_TIMEOUT_PERCENT=20
-BEACON_COM1=$(head -n 1 "$TMPDIR_ROUND/meter.path")
-[[ -n "$BEACON_COM1" ]] || { echo "$at: the simulated meter did not start"; exit 1; }
+# The simulated meter behind port 1, on its pseudo-terminal, serving until
+# its input closes; no port behind the others. A meter that does not answer
+# sits behind all four, as the connection tries each, with the drivers'
+# own time-outs: the connection's wait is then far past the 10 s allowed
+# to the end. One that answers is read at full speed.
+meters=()
+for port in 1 2 3 4; do
+  export BEACON_COM$port="$TMPDIR_ROUND/no-port-$port"
+  [[ $port -eq 1 || $readings == silent ]] || continue
+  mkfifo "$TMPDIR_ROUND/meter$port.in"
+  "$meter" "$readings" <"$TMPDIR_ROUND/meter$port.in" >"$TMPDIR_ROUND/meter$port.path" &
+  meters+=($!)
+  exec {input}>"$TMPDIR_ROUND/meter$port.in"
+  for _ in $(seq 1 100); do [[ -s "$TMPDIR_ROUND/meter$port.path" ]] && break; sleep 0.1; done
+  [[ -s "$TMPDIR_ROUND/meter$port.path" ]] || { echo "$at: the simulated meter did not start"; exit 1; }
+  export BEACON_COM$port="$(head -n 1 "$TMPDIR_ROUND/meter$port.path")"
+done
+export BEACON_SERIAL_PAUSE_PERCENT=0 BEACON_SERIAL_TIMEOUT_PERCENT=20
+[[ $readings == silent ]] && unset BEACON_SERIAL_PAUSE_PERCENT BEACON_SERIAL_TIMEOUT_PERCENT
 source "$steps"
 # Answers the dialog named $1 with Enter, again while it stays open (a key
 # that reached the dialog before it took the keyboard is lost).
@@ -48,12 +58,15 @@ enter() {
 open_new_patient
 keys "$frame" alt+m d
 enter '^Prepare the Meter$'
-enter '^Unassigned Meter$' # the meter is the patient's
-add=$(window '^Add Meter$') || fail "$at: no Add Meter"
-keys "$add" B e d s i d e
-enter '^Add Meter$'
-enter '^Meter Date and Time$' # left as the meter has it
+if [[ $at != connecting ]]; then
+  enter '^Unassigned Meter$' # the meter is the patient's
+  add=$(window '^Add Meter$') || fail "$at: no Add Meter"
+  keys "$add" B e d s i d e
+  enter '^Add Meter$'
+  enter '^Meter Date and Time$' # left as the meter has it
+fi
 case $at in
+connecting) window '^Meter Communication$' >/dev/null || fail "$at: no connection under way" ;;
 review) window '^Review Meter Data$' >/dev/null || fail "$at: no review" ;;
 summary) window '^Download Summary$' >/dev/null || fail "$at: no summary" ;;
 review-from-summary)
@@ -84,14 +97,14 @@ left=$(ls "$root/Data" | grep '^Beacon\.lock\.holder' || true)
 grep -q "END REQUESTED" "$root/Bin/ErrorLog.txt" 2>/dev/null || { echo "$at, SIG$signal: the request is not logged"; failed=1; }
 stored=$(printf 'value SELECT count(*) FROM DIARY_DATA\n' | "$database" "$root/Data/Beacon.db" | tail -n 1)
 [[ "$stored" == "value 0" ]] || { echo "$at, SIG$signal: readings stored: $stored"; failed=1; }
-exec 9>&-
-wait "$meterPid" 2>/dev/null
+kill "${meters[@]}" 2>/dev/null
+wait "${meters[@]}" 2>/dev/null
 [[ $failed -ne 0 ]] || echo "$at, SIG$signal: ended with 0 within seconds, no record left, nothing stored"
 exit $failed
 ROUND
 
 failed=0
-for round in "invalid review TERM" "valid summary TERM" "valid review-from-summary HUP"; do
+for round in "invalid review TERM" "valid summary TERM" "valid review-from-summary HUP" "silent connecting TERM"; do
   read -r readings at signal <<<"$round"
   rm -rf "$root" "$XDG_CONFIG_HOME" "$tmp/round"
   cp -a "$tmp/fresh-root" "$root"
