@@ -2,8 +2,9 @@
 # Ends the installed program with the signals a desktop sends (SIGTERM at a
 # shutdown or logout, SIGHUP when its session goes) while a download from a
 # simulated meter waits at its first review, at its summary, at the review
-# asked for from the summary, or at the connection to a meter that does not
-# answer (no shutdown waits for a meter): it ends within seconds with 0, logs the
+# asked for from the summary, at the question about the meter's clock, or at
+# the connection to a meter that does not answer (no shutdown waits for a
+# meter): it ends within seconds with 0, asks the meter nothing more, logs the
 # request, leaves no record of its hold beside the lock file, and stores none
 # of the meter's readings (nobody said Store). Each round on a fresh
 # installation, with the meter added to a new patient as the download finds
@@ -63,10 +64,11 @@ if [[ $at != connecting ]]; then
   add=$(window '^Add Meter$') || fail "$at: no Add Meter"
   keys "$add" B e d s i d e
   enter '^Add Meter$'
-  enter '^Meter Date and Time$' # left as the meter has it
+  [[ $at == clock ]] || enter '^Meter Date and Time$' # left as the meter has it
 fi
 case $at in
 connecting) window '^Meter Communication$' >/dev/null || fail "$at: no connection under way" ;;
+clock) window '^Meter Date and Time$' >/dev/null || fail "$at: no question about the meter's clock" ;;
 review) window '^Review Meter Data$' >/dev/null || fail "$at: no review" ;;
 summary) window '^Download Summary$' >/dev/null || fail "$at: no summary" ;;
 review-from-summary)
@@ -95,6 +97,10 @@ wait "$pid" || status=$?
 left=$(ls "$root/Data" | grep '^Beacon\.lock\.holder' || true)
 [[ -z "$left" ]] || { echo "$at, SIG$signal: left beside the lock file: $left"; failed=1; }
 grep -q "END REQUESTED" "$root/Bin/ErrorLog.txt" 2>/dev/null || { echo "$at, SIG$signal: the request is not logged"; failed=1; }
+# Nothing failed on the way out: after the request, only a detection the
+# end stopped is logged (the meter is asked nothing more).
+after=$(sed -n '/END REQUESTED/,$p' "$root/Bin/ErrorLog.txt" 2>/dev/null | tail -n +2 | grep -v 'Detection stopped' || true)
+[[ -z "$after" ]] || { echo "$at, SIG$signal: logged after the request:"; echo "$after"; failed=1; }
 stored=$(printf 'value SELECT count(*) FROM DIARY_DATA\n' | "$database" "$root/Data/Beacon.db" | tail -n 1)
 [[ "$stored" == "value 0" ]] || { echo "$at, SIG$signal: readings stored: $stored"; failed=1; }
 kill "${meters[@]}" 2>/dev/null
@@ -104,7 +110,8 @@ exit $failed
 ROUND
 
 failed=0
-for round in "invalid review TERM" "valid summary TERM" "valid review-from-summary HUP" "silent connecting TERM"; do
+for round in "invalid review TERM" "valid summary TERM" "valid review-from-summary HUP" "valid clock TERM" \
+  "silent connecting TERM"; do
   read -r readings at signal <<<"$round"
   rm -rf "$root" "$XDG_CONFIG_HOME" "$tmp/round"
   cp -a "$tmp/fresh-root" "$root"

@@ -235,6 +235,13 @@ DriverHelper::MeasReply DriverHelper::GetMeasData(std::int16_t parameterId, std:
 
 void DriverHelper::Unload()
 {
+    // The program is ending: the helper is ended, its driver with it, not
+    // asked (it may be waiting out a meter that does not answer).
+    if (platform::sys::ProgramEndAnnounced()) {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        Stop();
+        return;
+    }
     Call(Request(HelperOp::Unload).Bytes());
 }
 
