@@ -325,10 +325,12 @@ TEST_F(WorkstationsOnOneShare, ARecordThatCannotBeReadNowRefusesByItsCauseUntilI
 }
 
 // Exit with each of its file calls failing once (a share that does not
-// answer once, a disk gone read-only as the program ends): the record still
-// goes, and the other workstation opens the database at once.
+// answer once, a disk gone read-only as the program ends), the database
+// engine's own among them: the record still goes, and the other workstation
+// opens the database at once.
 TEST_F(WorkstationsOnOneShare, AnExitThatMeetsAFailedCallStillLetsTheOtherWorkstationIn)
 {
+    beacon::testing::UseFaultableDatabaseFiles();
     const std::string folder = record.parent_path().string();
     int failed = 0;
     for (int nth = 1;; ++nth) {
@@ -337,6 +339,7 @@ TEST_F(WorkstationsOnOneShare, AnExitThatMeetsAFailedCallStillLetsTheOtherWorkst
         if (!beacon::testing::RunWithCallFault(folder, nth, beacon::testing::CallFault::IoError, [&] { close(); }))
             break;
         ++failed;
+        RecordProperty("failed calls", failed);
         EXPECT_FALSE(std::filesystem::exists(record)) << recordText();
         Probe other("starts", "EXAM-ROOM");
         EXPECT_EQ(other.start(), kOpened) << install.ErrorLog();
