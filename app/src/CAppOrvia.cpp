@@ -27,6 +27,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComPtr.h"
+#include "platform/db/DbError.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/SystemMetrics.h"
 #include "platform/registry/Hive.h"
@@ -384,6 +385,8 @@ void CAppOrvia::LoadSatellites(bool& localeSet)
 bool CAppOrvia::CreateDataServers()
 {
     DataServers& servers = Servers();
+    // What kept the database's connections from the file, if it was no fault of the file.
+    const platform::db::FailureWatch watch;
     try {
         CreateServer(servers.access, VELDBACCESSLib::CLSID_CoDatabaseAccess, "CreateInstance CoDatabaseAccess failed");
         platform::com::CheckHr(servers.access->Open(&servers.accessKey));
@@ -397,7 +400,8 @@ bool CAppOrvia::CreateDataServers()
         servers.restoreInfo = {&servers.accessKey, &CAppOrvia::ReinitializeDataStores};
         platform::com::CheckHr(servers.backupRestore->Initialize(&servers.restoreInfo));
     } catch (const ComError& e) {
-        const S_STARTUP_MESSAGE failure = ReportDatabaseFailure(e.Code(), context_.hErrorModule, anotherMayRun_);
+        const S_STARTUP_MESSAGE failure =
+            ReportDatabaseFailure(e.Code(), context_.hErrorModule, anotherMayRun_, watch.cause());
         ShowMessage(failure.message, failure.type, failure.inserts);
         return false;
     }

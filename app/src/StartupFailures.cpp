@@ -107,7 +107,7 @@ S_STARTUP_MESSAGE HeldDatabaseMessage()
 } // namespace
 
 S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule,
-                                        bool anotherMayRun)
+                                        bool anotherMayRun, DWORD cause)
 {
     switch (hr) {
     case E_DBA_REGISTRY_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_7, CAppOrvia::TYPE_ERROR_CONTINUE};
@@ -128,8 +128,15 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
         return {CAppOrvia::MSG_DISK_FULL, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
     case E_ADO_COULD_NOT_CONNECT:
-        // The broker has logged what is wrong with the file; the user learns which file it is.
+        // The broker has logged what is wrong with the file; the user learns
+        // which file it is. A file another program locked (a shell or a
+        // backup tool holding it exclusively past the open's wait) is intact:
+        // told as in use, never as damaged, lest a good database be replaced
+        // by an older backup.
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
+        if (cause == ERROR_SHARING_VIOLATION)
+            return {CAppOrvia::MSG_DATABASE_IN_USE, CAppOrvia::TYPE_WARNING_CONTINUE, {RegisteredDatabasePath()}};
+        if (cause == ERROR_DISK_FULL) return {CAppOrvia::MSG_DISK_FULL, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
         return {CAppOrvia::MSG_DATABASE_DAMAGED, CAppOrvia::TYPE_ERROR_CONTINUE, {RegisteredDatabasePath()}};
     default:
         // The broker answers a system error only when its settling of a cut

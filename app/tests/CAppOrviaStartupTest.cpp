@@ -19,6 +19,7 @@
 #include "testing/FileCallFaults.h"
 #include "testing/FreshProcess.h"
 #include "testing/HiveCuts.h"
+#include "testing/OtherDatabaseProgram.h"
 #include "testing/PausedProcess.h"
 #include "testing/ScopedEnv.h"
 
@@ -98,6 +99,8 @@ struct Arrangement {
     std::string lock;
     std::string program;
     int heldLock = -1; // a descriptor holding the lock file, if the row takes it
+    // Another program holding the database file, if the row starts one.
+    std::shared_ptr<beacon::testing::OtherDatabaseProgram> other;
 };
 
 void DeleteMachineValue(const std::string& subKey, const std::string& name)
@@ -138,6 +141,14 @@ const EndCase kEndCases[] = {
      },
      // This start holds the installation's lock, so another program has the file.
      "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n", CAppOrvia::MSG_DATABASE_IN_USE, 0x10004},
+    // A shell or a backup tool holding the file exclusively past the open's
+    // wait: the file is intact and in use, not damaged.
+    {"database locked by another program",
+     [](Arrangement& a) {
+         a.other = std::make_shared<beacon::testing::OtherDatabaseProgram>(a.database);
+         ASSERT_EQ((*a.other)("sql BEGIN EXCLUSIVE"), "ok");
+     },
+     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_DATABASE_IN_USE, 0x10004},
     {"lock file missing", [](Arrangement& a) { ::unlink(a.lock.c_str()); },
      "Database initialization reported file missing in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED,
      0x20014},
@@ -189,7 +200,7 @@ const EndCase kEndCases[] = {
 TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
 {
     const EndCase& c = GetParam();
-    Arrangement a{root, machine.Path(), DatabasePath(), LockPath(), program};
+    Arrangement a{root, machine.Path(), DatabasePath(), LockPath(), program, -1, {}};
     c.arrange(a);
     program = a.program;
     if (c.message == 0) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
