@@ -141,6 +141,13 @@ private:
     // the user kept the file, another start of the installation asks about
     // it, or it could not be set aside or written again.
     bool SetDamagedHivesAside();
+    // Opens the program's registry keys. User settings this account cannot
+    // write (a first start while the disk of the home folder is full, a home
+    // folder it may not write or none at all) are told by that cause, with
+    // the registry's words, and end the program (false): nothing of the
+    // installation is missing. A failure of the installation's key is
+    // raised as before.
+    bool OpenSettings();
     void ReadLocale();
     void LoadSatellites(bool& localeSet);
     bool CreateDataServers();

@@ -229,6 +229,57 @@ TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
 INSTANTIATE_TEST_SUITE_P(Rows, StartupEnds, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return beacon::testing::TestNameFrom(info.param.name); });
 
+// A user's first start while the user's settings file cannot be written
+// (the disk of the home folder full, the folder not the user's to write):
+// told by that cause, naming the file, never as a program to reinstall;
+// the database is not opened and no settings file is left. With the cause
+// gone the next start makes the file and starts.
+TEST_F(StartupTest, UserSettingsThatCannotBeWrittenAreToldByTheirCause)
+{
+    const struct {
+        const char* name;
+        DWORD error;
+        const char* words;
+    } cases[] = {
+        {"disk full", ERROR_DISK_FULL, "There is not enough space on the disk."},
+        {"access denied", ERROR_ACCESS_DENIED, "Access is denied."},
+    };
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    const std::string hive = registry.UserHive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(std::filesystem::exists(hive));
+        QString title, told;
+        answers->Push([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) told = box->text();
+            platform::ui::ModalAnswers::Click(QMessageBox::Ok)(dialog);
+        });
+        {
+            platform::sys::ScopedFileFault refused(
+                [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                    return operation == platform::sys::FileOperation::Write && from.rfind(hive, 0) == 0
+                               ? c.error
+                               : DWORD{ERROR_SUCCESS};
+                });
+            EXPECT_FALSE(Start());
+        }
+        EXPECT_EQ(title.toStdString(), "Settings Not Written");
+        EXPECT_NE(told.toStdString().find(hive + " cannot be written: " + c.words), std::string::npos)
+            << told.toStdString();
+        EXPECT_EQ(told.toStdString().find("reinstall"), std::string::npos) << told.toStdString();
+        EXPECT_EQ(answers->Unanswered(), 0u);
+        EXPECT_TRUE(app->messages.empty()) << Describe(app->messages);
+        EXPECT_EQ(CAppOrvia::AccessKey(), 0u);
+        EXPECT_TRUE(LockIsFree(LockPath()));
+        EXPECT_NE(Log().find("The user's settings cannot be written: registry file " + hive), std::string::npos)
+            << Log();
+        EndStartedApp();
+    }
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_TRUE(std::filesystem::exists(hive));
+}
+
 // A German desktop, for which no module ships a bundle: every module takes
 // its US English texts, so messages and menus have their words, and the error
 // log says so once for each module however often it is asked for its texts.
