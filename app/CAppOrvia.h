@@ -50,6 +50,7 @@ public:
         MSG_DATABASE_ERROR_5 = 0x4F2F0040,
         MSG_DATABASE_DAMAGED = 0x4F2F0062, // %1 the database file
         MSG_DATABASE_IN_USE = 0x4F2F0086,  // %1 the database file
+        MSG_DATABASE_NEWER = 0x4F2F008E,   // %1 the database file
         MSG_DATABASE_HELD_ELSEWHERE = 0x4F2F008A, // %1 the database file, %2 the workstation, %3 since, %4 last sign of life, %5 the record
         MSG_DATABASE_HOLDER_UNREADABLE = 0x4F2F008B, // %1 the database file, %2 the record, %3 why
         MSG_DATABASE_HOLD_UNTOLD = 0x4F2F008D, // %1 the database file, %2 why

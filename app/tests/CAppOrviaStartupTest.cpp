@@ -149,6 +149,14 @@ const EndCase kEndCases[] = {
          ASSERT_EQ((*a.other)("sql BEGIN EXCLUSIVE"), "ok");
      },
      "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_DATABASE_IN_USE, 0x10004},
+    // A database a later version of the program made (its schema newer than
+    // this program's scripts): not damaged, and told so.
+    {"database of a newer version",
+     [](Arrangement& a) {
+         beacon::testing::OtherDatabaseProgram other(a.database);
+         ASSERT_EQ(other("sql PRAGMA user_version = 9999"), "ok");
+     },
+     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_DATABASE_NEWER, 0x20004},
     {"lock file missing", [](Arrangement& a) { ::unlink(a.lock.c_str()); },
      "Database initialization reported file missing in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED,
      0x20014},
@@ -205,8 +213,9 @@ TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
     program = a.program;
     if (c.message == 0) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
     EXPECT_FALSE(Start());
-    if (c.message == CAppOrvia::MSG_DATABASE_DAMAGED || c.message == CAppOrvia::MSG_DATABASE_IN_USE) {
-        // A database file that is no database of this program, or is held by another, is named.
+    if (c.message == CAppOrvia::MSG_DATABASE_DAMAGED || c.message == CAppOrvia::MSG_DATABASE_IN_USE ||
+        c.message == CAppOrvia::MSG_DATABASE_NEWER) {
+        // A database file that is no database of this program, is held by another or is newer, is named.
         EXPECT_EQ(app->inserts, (std::vector<std::vector<std::string>>{{a.database}}));
     }
     if (c.message)
