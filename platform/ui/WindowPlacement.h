@@ -63,11 +63,11 @@ void SetWindowPlacement(QWidget& window, const WINDOWPLACEMENT& placement);
 QRect WorkArea(const QWidget& window);
 // Keeps the top-level `window` reachable on a small screen: each time it is
 // shown, once its window manager has framed and placed it, a frame that
-// reaches past the right or bottom edge of its screen's work area is moved
-// back in, and one larger than the work area lies on its right and bottom
-// edges (a dialog's buttons sit at its bottom right; its title bar then
-// lies partly above the screen). A window whose frame lies inside stays
-// where it is, and the user may move it anywhere afterwards.
+// reaches past an edge of its screen's work area is moved back in, and one
+// larger than the work area lies on its right and bottom edges (a dialog's
+// buttons sit at its bottom right; its title bar then lies partly above the
+// screen). A window whose frame lies inside stays where it is, and the user
+// may move it anywhere afterwards.
 void KeepReachable(QWidget& window);
 // Where KeepReachable puts an edge: `at` and `size` along one axis of the
 // frame, the work area from `first` to `end` (exclusive): inside, or on the
