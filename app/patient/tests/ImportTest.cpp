@@ -30,6 +30,7 @@
 #include "platform/sys/Threads.h"
 #include "platform/sys/Windows1252.h"
 #include "platform/ui/ControlSite.h"
+#include "testing/DatabaseFileFaults.h"
 #include "testing/PausedProcess.h"
 #include "testing/PermissionsBind.h"
 #include "testing/ScopedEnv.h"
@@ -3573,7 +3574,8 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
 // installation's record is gone (a reinstall); OtherInstallation: the runs
 // from then on are another installation's on the same database, with its
 // own record (none at first), until it is given again. Start: a silent
-// start that finds nothing new.
+// start that finds nothing new. Away: a.kjf is moved out of the watched
+// folder (its medium not mounted), Back: it is put back as it was.
 enum class Step {
     Import,
     Start,
@@ -3587,7 +3589,9 @@ enum class Step {
     Cancel,
     Refuse,
     NewRecord,
-    OtherInstallation
+    OtherInstallation,
+    Away,
+    Back
 };
 // The files in the watched folder at the run that is checked.
 enum class Then { AsItWas, SavedAgain, BesideCal };
@@ -3663,6 +3667,20 @@ const RestoreCase kRestores[] = {
     // backup from before it holds other notes, checked again.
     {"BackedUpBeforeRestoredAfterACheckedStart", {Step::BackUp, Step::Import, Step::Start, Step::Start, Step::Restore},
      Then::AsItWas, {kAnnOffered}, "", 4},
+    // Her file was away at the starts after the restore: offered once it is back.
+    {"BeforeRestoredFileAwayThenBack", {Step::BackUp, Step::Import, Step::Restore, Step::Away, Step::Start, Step::Back},
+     Then::AsItWas, {kAnnOffered}, "", 4},
+    {"BeforeRestoredFileAwayStartThenBack",
+     {Step::BackUp, Step::Import, Step::Away, Step::Start, Step::Restore, Step::Start, Step::Start, Step::Back},
+     Then::AsItWas, {kAnnOffered}, "", 4},
+    {"BeforeRestoredFileAwayThenBackBesideCal",
+     {Step::BackUp, Step::Import, Step::Restore, Step::Away, Step::Start, Step::Back}, Then::BesideCal,
+     {kAnnOffered, kCalOffered}, "", 4},
+    // Away while the backup from after the import is put back: the database notes her, nothing is offered.
+    {"RestoredBeforeFileAwayThenRestoredAfterThenBack",
+     {Step::BackUp, Step::Import, Step::Delete, Step::BackUp, Step::Restore, Step::Away, Step::Start,
+      Step::RestoreLast, Step::Start, Step::Back},
+     Then::AsItWas, {}, kNotedA, 0},
     {"BackedUpBeforeRestoredAfterCheckedStartsOfTwoInstallations",
      {Step::BackUp, Step::Import, Step::Start, Step::OtherInstallation, Step::Start, Step::Restore,
       Step::OtherInstallation},
@@ -3809,6 +3827,8 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
             break;
         }
         case Step::OtherInstallation: OtherInstallation(); break;
+        case Step::Away: std::filesystem::rename(a, OutFile("away.kjf")); break;
+        case Step::Back: std::filesystem::rename(OutFile("away.kjf"), a); break;
         case Step::ImportByHand: {
             std::filesystem::copy_file(a, FilePath(), std::filesystem::copy_options::overwrite_existing);
             Seen seen;
@@ -3856,6 +3876,63 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RestoredDatabase, ::testing::ValuesIn(kRestores),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The database's files go through the tests' layer, which tells each time
+// the engine lets its lock on the database go: once a transaction.
+class NotesAskedAtOnce : public RestoringClinic {
+protected:
+    void SetUp() override
+    {
+        beacon::testing::UseFaultableDatabaseFiles();
+        RestoringClinic::SetUp();
+    }
+};
+
+// The record took Ann's data from a.kjf and 1,200 other data, all noted in
+// the database; an import elsewhere gives the notes a new version. The next
+// start asks the database about all of them in one read: a few
+// transactions, however many data the record took; the start after it asks
+// nothing. Nothing is forgotten, nothing offered.
+TEST_F(NotesAskedAtOnce, AStartAfterAnImportReadsTheNotesInOneTransaction)
+{
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
+    StoreAnnAndCal();
+    MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+    ASSERT_TRUE(Run(true));
+    ASSERT_EQ(Count(ann), 4u);
+    std::vector<std::string> others;
+    for (int i = 0; i < 1200; ++i) others.push_back(file_digest::OfBytes("other data " + std::to_string(i)));
+    AutoImportLedger record;
+    ASSERT_EQ(record.Update([&others](AutoImportLedger& l) {
+        for (const std::string& data : others) l.SettlePatient(data, AutoImportLedger::kTaken);
+    }),
+              0);
+    std::string notes = "BEGIN;";
+    for (const std::string& data : others) notes += " INSERT INTO IMPORTED_DATA (DataDigest) VALUES ('" + data + "');";
+    Database()->executeScript(notes + " COMMIT;");
+    std::string before;
+    ASSERT_EQ(platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), before), ERROR_SUCCESS);
+    for (const int start : {0, 1}) {
+        SCOPED_TRACE(start == 0 ? "after the import" : "the start after it");
+        if (start == 0) Execute("UPDATE DATABASE_INFO SET ImportedDataVersion = lower(hex(randomblob(16)))");
+        int transactions = 0;
+        {
+            beacon::testing::ScopedLockLetGo counted([&transactions](const std::string&, int level) {
+                if (level == 0) ++transactions;
+            });
+            const std::size_t runs = answers->Runs().size();
+            ASSERT_TRUE(Run(true));
+            EXPECT_EQ(answers->Runs().size(), runs);
+        }
+        EXPECT_LE(transactions, 4);
+        EXPECT_GE(transactions, 1) << "the layer saw the start's transactions";
+    }
+    AutoImportLedger after;
+    long error = 0;
+    ASSERT_TRUE(after.Load(error));
+    for (const std::string& data : others) ASSERT_EQ(after.FindPatient(data), AutoImportLedger::kTaken);
+    EXPECT_EQ(Count(ann), 4u);
+}
 
 // By hand (--gtest_also_run_disabled_tests; BEACON_ORDER_LENGTH steps, 4
 // by default): every order of the clinic's steps between silent starts
