@@ -662,7 +662,12 @@ void AutoImportLedger::LookAgainAtAllBut(const std::set<std::string>& listed)
 bool AutoImportLedger::Reopen(const std::string& digest, const std::vector<std::string>& data)
 {
     const auto known = bytes_.find(digest);
-    if (known == bytes_.end() || known->second.damaged) return true;
+    if (known == bytes_.end()) return true;
+    if (known->second.damaged) {
+        // Nothing of it was taken: looked at.
+        if (LookAgain(digest)) MarkBytes(digest);
+        return true;
+    }
     // A file whose patients cannot be read now is looked at when they can be.
     if (data.empty()) return false;
     std::vector<std::string> states = known->second.patients;
