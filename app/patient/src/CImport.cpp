@@ -675,14 +675,21 @@ HRESULT CImport::DataMerged(const std::string& data, bool& merged) const
 
 std::set<std::string> CImport::ForgetUnnoted(AutoImportLedger& ledger) const
 {
-    // One read of the notes: their version, and, unless the record's data
-    // taken were last all found among the notes of that version (a copy of
-    // the database from another time holds another), the data the record
-    // took, a batch a query, each by the notes' key: no start reads every
-    // note, and the holder of the database is asked about once. A version
-    // that cannot be read is none; notes that cannot be read (logged)
-    // forget nothing, and are asked about again at the next start.
+    // The notes' version; unless the record's data taken were last all
+    // found among the notes of that version (a copy of the database from
+    // another time holds another), one read of the notes: their version
+    // again, and the data the record took, a batch a query, each by the
+    // notes' key. No start reads every note, and the holder of the database
+    // is asked about once or twice, however many data the record took. A
+    // version that cannot be read is none; notes that cannot be read
+    // (logged) forget nothing, and are asked about again at the next start.
     std::string version;
+    const HRESULT versioned = ReadNotes("CImport::ForgetUnnoted", [&version](IImportTransaction& imports) {
+        Bstr text;
+        CheckHr(imports.GetImportedDataVersion(text.GetAddress()), "the imported data's version could not be read");
+        version = text.ToUtf8();
+    });
+    if (SUCCEEDED(versioned) && !version.empty() && version == ledger.NotesChecked()) return {};
     std::set<std::string> unnoted;
     bool begun = false;
     const HRESULT read = ReadNotes("CImport::ForgetUnnoted", [&](IImportTransaction& imports) {
