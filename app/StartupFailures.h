@@ -39,3 +39,6 @@ std::string RegisteredDatabasePath();
 // a trailing line break, else "IDispatch error #n" for the interface codes
 // from 0x80040200, else "Unknown error 0x<code>".
 std::string ComErrorText(HRESULT hr);
+// The meaning of a code for the error log: the program's own text of it
+// (`errorModule`), else ComErrorText's.
+std::string CodeText(HRESULT hr, const platform::locale::MessageTable* errorModule);

@@ -24,8 +24,10 @@
 // than by the file it came in, so that a patient copied unchanged into
 // another file is not merged again. Data taken count as taken while the
 // database notes their merge: a restore of a database from before it gives
-// them back to the import (ForgetUnnoted), and the patients of the files
-// that brought them are offered again (Reopen).
+// them back to the import (Forget), and the patients of the files that
+// brought them are offered again (Reopen): those listed at that start at
+// once, those whose file was away (a share or stick not mounted, a file
+// moved aside) when it turns up, however many starts later (LookAgain).
 //
 // The record is a journal of its own beside the machine's hive file
 // (JournalPath), one text a line after a first line naming the journal and
@@ -36,6 +38,7 @@
 //   "c <owner|-> <digest>"                           a patient's data claimed
 //   "c - <owner><tag>"                          the owner is an import by hand
 //   "c - <version><tag>"            the notes' version the data taken were found in
+//   "c - <head><tag>"           bytes to look at again; data forgotten (LedgerTexts.h)
 // where states are the patients' in order, comma separated: t taken, s
 // passed over, d damaged, o open, f<8 hex> failed, g<owner> being taken
 // (written before the patient's data go in and replaced by t once they are
@@ -60,7 +63,9 @@
 // and as this version reads it. The version of the database's notes that
 // the data taken were checked against is told the same way, after the
 // patient texts it covers: a patient text of data taken read after it
-// (written by any version) makes it unknown. Claim texts "h <owner> <digest>", the form
+// (written by any version) makes it unknown. So are the bytes to look at
+// again, after the bytes texts: a bytes text read after it ends it; and
+// the data forgotten, kept while some bytes are to be looked at again. Claim texts "h <owner> <digest>", the form
 // one version gave a claim by hand and which earlier ones take as damaged,
 // are still read; a journal holding one is written anew at its next write.
 //
@@ -266,12 +271,24 @@ public:
     // time before their merge, by a restore. What counts as taken is what
     // the database holds: they are offered again wherever they come. Data
     // passed over or damaged stay so. The record is then written anew
-    // whole; the data forgotten are returned.
-    std::set<std::string> ForgetUnnoted(const std::function<bool(const std::string&)>& noted);
-    // Opens again each patient of the bytes `digest` taken with data of
-    // `forgotten`; `data` are the digests of the file's patients, in order.
-    void Reopen(const std::string& digest, const std::vector<std::string>& data,
-                const std::set<std::string>& forgotten);
+    // whole; the data forgotten are returned, and kept (as the heads of
+    // their digests) while bytes are to be looked at again.
+    std::set<std::string> Forget(const std::set<std::string>& unnoted);
+    // The data settled as taken, in order, each given to `each`.
+    void ForEachTaken(const std::function<void(const std::string&)>& each) const;
+    // Opens again each patient of the bytes `digest` taken with data
+    // forgotten (at this start or at one whose listing did not show these
+    // bytes) and not settled since; `data` are the digests of the file's
+    // patients, in order (empty: the file could not be read now, and false
+    // is returned). Bytes to look at again are looked at by it.
+    bool Reopen(const std::string& digest, const std::vector<std::string>& data);
+    // Whether the bytes `digest` are to be looked at again (Reopen) when
+    // their file is listed: their file was away at a start that forgot data.
+    bool LookAgain(const std::string& digest) const;
+    // After data were forgotten: every bytes of taken patients but those in
+    // `listed` (the files the listing showed) is to be looked at again once
+    // its file turns up, so that the data forgotten are offered whenever it does.
+    void LookAgainAtAllBut(const std::set<std::string>& listed);
     // The version of the database's notes of merged data (32 lower-case hex
     // digits) among which every patient's data the record holds as taken
     // were last found (ForgetUnnoted with each asked about); "" when none.
@@ -323,6 +340,8 @@ private:
     std::set<std::string> handClaims_;          // data whose claim is, or last was, by hand
     std::set<std::string> handOwners_;          // owners named as imports by hand
     std::string notesChecked_;                  // NotesChecked
+    std::set<std::string> lookAgain_;           // heads of the bytes' digests to look at again
+    std::set<std::string> forgotten_;           // heads of the data's digests forgotten
     bool notesCheckedChanged_ = false;          // to be appended
     std::vector<std::string> unreadable_;
     // Changed since the last write, to be appended.

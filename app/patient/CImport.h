@@ -257,9 +257,10 @@ private:
     // failure (logged) when that cannot be read.
     HRESULT DataMerged(const std::string& data, bool& merged) const;
     // Forgets the data the record has taken and the database does not note
-    // as merged (AutoImportLedger::ForgetUnnoted), each asked about alone,
-    // unless the database holds the notes' version they were last all found
-    // in (AutoImportLedger::NotesChecked); those forgotten.
+    // as merged (AutoImportLedger::Forget), all asked about in one read of
+    // the notes, a few hundred a query, unless the database holds the
+    // notes' version they were last all found in
+    // (AutoImportLedger::NotesChecked); those forgotten.
     std::set<std::string> ForgetUnnoted(AutoImportLedger& ledger) const;
     // Reads the database's notes of merged data through `read` on the run's
     // patient object (m_notes); S_OK, or the code of the failure (logged

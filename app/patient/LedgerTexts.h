@@ -33,6 +33,14 @@ bool ReadHandOwner(const std::string& text, std::string& owner);
 // have (the version's 32 hex digits then a tag of 32), which a reader that
 // does not know it passes over.
 bool ReadNotesChecked(const std::string& text, std::string& version);
+// Texts naming a file's bytes to be looked at again when they are listed
+// (their file was away at a start that forgot data taken), and data
+// forgotten so: "c - <head><tag>", a claim given back on a digest no
+// patient's data have (the first 32 hex digits of the bytes' or the data's
+// digest, then a tag of 32 of its own for each kind), which a reader that
+// does not know it passes over.
+bool ReadLookAgain(const std::string& text, std::string& head);
+bool ReadForgotten(const std::string& text, std::string& head);
 // Whether a text written by this program reads back as one of the texts above.
 bool ReadsBack(const std::string& text);
 
@@ -42,6 +50,10 @@ std::string PatientText(const std::string& digest, char state);
 std::string ClaimText(const std::string& digest, const std::string& owner);
 std::string HandOwnerText(const std::string& owner);
 std::string NotesCheckedText(const std::string& version);
+std::string LookAgainText(const std::string& head);
+std::string ForgottenText(const std::string& head);
+// The head such a text keeps of a digest.
+std::string HeadOf(const std::string& digest);
 
 // A text as one line of the journal (line ends and backslashes escaped,
 // the line's end added), and the text of a line (without its end).

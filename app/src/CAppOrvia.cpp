@@ -418,8 +418,9 @@ bool CAppOrvia::CreateDataServers()
         servers.restoreInfo = {&servers.accessKey, &CAppOrvia::ReinitializeDataStores};
         platform::com::CheckHr(servers.backupRestore->Initialize(&servers.restoreInfo));
     } catch (const ComError& e) {
+        // The program's texts of its codes are loaded (LoadSatellites), though not yet in the context.
         const S_STARTUP_MESSAGE failure =
-            ReportDatabaseFailure(e.Code(), context_.hErrorModule, anotherMayRun_, watch.cause());
+            ReportDatabaseFailure(e.Code(), VelUtilities::GetErrorModule(), anotherMayRun_, watch.cause());
         ShowMessage(failure.message, failure.type, failure.inserts);
         return false;
     }

@@ -16,13 +16,24 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
+
+namespace {
+
+// The table's text of a code, without a trailing line break.
+std::optional<std::string> TableText(const platform::locale::MessageTable& table, HRESULT hr)
+{
+    auto text = table.FindMessage(static_cast<std::uint32_t>(hr));
+    if (text)
+        while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+    return text;
+}
+
+} // namespace
 
 std::string ComErrorText(HRESULT hr)
 {
-    if (auto text = platform::com::SystemMessageTable().FindMessage(static_cast<std::uint32_t>(hr))) {
-        while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
-        return *text;
-    }
+    if (auto text = TableText(platform::com::SystemMessageTable(), hr)) return *text;
     const auto code = static_cast<std::uint32_t>(hr);
     char buffer[64];
     if (code >= 0x80040200u && code <= 0x8004FFFFu)
@@ -30,6 +41,13 @@ std::string ComErrorText(HRESULT hr)
     else
         std::snprintf(buffer, sizeof buffer, "Unknown error 0x%0X", code);
     return buffer;
+}
+
+std::string CodeText(HRESULT hr, const platform::locale::MessageTable* errorModule)
+{
+    if (errorModule)
+        if (auto text = TableText(*errorModule, hr)) return *text;
+    return ComErrorText(hr);
 }
 
 std::string RegisteredDatabasePath()
@@ -139,7 +157,7 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
     switch (hr) {
     case E_DBA_REGISTRY_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_7, CAppOrvia::TYPE_ERROR_CONTINUE};
     case E_DBA_DATABASE_ACCESS_DENIED:
-        WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", ComErrorText(hr).c_str());
+        WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", CodeText(hr, errorModule).c_str());
         if (anotherMayRun) return {CAppOrvia::MSG_ALREADY_RUNNING, CAppOrvia::TYPE_WARNING_CONTINUE};
         return HeldDatabaseMessage();
     case E_ADO_UNKNOWN_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_5, CAppOrvia::TYPE_ERROR_CONTINUE};

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "VelDBAccess/VelDBAccess.h"
+#include "VelImportExport/VelImportExport.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "app/shell/frame/CWndSplashScreen.h"
 #include "app/shell/navigation/CNavigation.h"
@@ -10,6 +11,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/db/Connection.h"
+#include "platform/sys/OleDate.h"
 #include "testing/DatabaseSnapshot.h"
 
 #include <cstdlib>
@@ -147,6 +149,27 @@ std::uint32_t AppFixture::StorePatient(const char* firstName, const char* lastNa
     std::uint32_t id = 0;
     WithStores([&] { id = SavePatient(firstName, lastName); });
     return id;
+}
+
+std::uint32_t AppFixture::StoreAnnAndBobAndExportAnn(const std::string& file)
+{
+    using platform::com::ComPtr;
+    std::uint32_t ann = 0;
+    WithStores([&] {
+        ann = SavePatient("Ann", "Able", platform::sys::MakeDate(1970, 5, 17));
+        ComPtr<VELMETAPATIENTLib::IMetaPatient> patient;
+        ComPtr<IUnknown> unknown;
+        ComPtr<VELIMPORTEXPORTLib::IOrvSnapExport> exporter;
+        ComPtr<VELIMPORTEXPORTLib::ILocale> locale;
+        platform::com::Bstr path(file);
+        if (ann == 0 || SavePatient("Bob", "Baker") == 0 ||
+            patient.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) != S_OK || patient->Open(ann) != S_OK ||
+            patient.As(unknown) != S_OK || exporter.CreateInstance(VELIMPORTEXPORTLib::CLSID_CoKJFFile) != S_OK ||
+            exporter.As(locale) != S_OK || locale->SetLocale(1033) != S_OK ||
+            exporter->Export(path.Get(), VELORVIADATALib::DATERANGE_ALL, 0.0, 0.0, unknown.Get()) != S_OK)
+            ann = 0;
+    });
+    return ann;
 }
 
 std::string AppFixture::Rows(const std::string& path)

@@ -85,6 +85,10 @@ protected:
     // Runs `work` with the patient stores initialised on the test's
     // database, the database closed again afterwards (before the start).
     void WithStores(const std::function<void()>& work);
+    // Stores Ann Able (born 1970) and Bob Baker, with the database closed
+    // again afterwards, and writes Ann's exchange file at `file` through the
+    // export filter; Ann's id, 0 when that failed.
+    std::uint32_t StoreAnnAndBobAndExportAnn(const std::string& file);
     // Every row of the database file at `path`.
     static std::string Rows(const std::string& path);
     // The title of the patient the running program has open, "(none)".

@@ -4,12 +4,16 @@
 // seam, failures of the file system brought about through platform/sys.
 #include "AppFixture.h"
 
+#include "app/patient/CImport.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/shell/navigation/CNavigation.h"
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/views/CViewOnScreen.h"
 #include "platform/com/ComError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/tests/GridClicks.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/ui/ControlSite.h"
 #include "testing/DatabaseSnapshot.h"
@@ -229,6 +233,54 @@ TEST_F(BackupRestoreCommands, ARestoreBringsBackTheBackupsRowsAndStartsAgain)
     EXPECT_TRUE(ActiveScreen()->isVisible());
     EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_EQ(Log().find("_com_error"), std::string::npos) << Log();
+}
+
+// The program's own backup, made before Ann's file came into the watched
+// folder, is restored while her file is away (a stick not mounted): the
+// starts then find nothing, and once her file is back the automatic import
+// takes her data again, once, since the database holds no note of them.
+TEST_F(BackupRestoreCommands, ARestoreWhileHerFileIsAwayOffersHerDataOnceItIsBack)
+{
+    beacon::testing::TempDir watched, aside;
+    const std::string staged = aside.File("ann.kjf"), file = watched.File("ann.kjf");
+    ASSERT_NE(StoreAnnAndBobAndExportAnn(staged), 0u);
+    SetMachineString("AutoImport", "AutoImportDirectory", watched.Path());
+    SetMachineString("AutoImport", "LastAutoImportDate", "");
+    platform::sys::ScopedClock later(platform::sys::Now() + 1.0 / 1440);
+    answers->Push(OpenRow(1));
+    ASSERT_TRUE(Start()) << Log();
+    BackUp();
+    // A start's silent automatic import, run in the running program.
+    const auto start = [this] {
+        CImport import(&app->Context(), nullptr, nullptr);
+        import.SetSilent(TRUE);
+        EXPECT_NO_THROW(import.AutoImport());
+    };
+    const auto noted = [this] {
+        auto connection = platform::db::Connection::create();
+        connection->setMode(platform::db::ConnectMode::Read);
+        connection->open(DatabasePath());
+        auto rows = platform::db::Recordset::create();
+        rows->open("SELECT COUNT(*) FROM IMPORTED_DATA", connection, platform::db::CursorType::Static,
+                   platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+        return rows->value(0).toText();
+    };
+    ASSERT_EQ(platform::sys::MoveFile(staged, file), ERROR_SUCCESS);
+    start();
+    ASSERT_EQ(noted(), "1") << Log();
+    ASSERT_EQ(platform::sys::MoveFile(file, staged), ERROR_SUCCESS);
+    answers->On(kPatientList, OpenRow(1));
+    Restore();
+    ASSERT_EQ(noted(), "0") << "the backup from before her import is back";
+    start();
+    start();
+    EXPECT_EQ(noted(), "0");
+    ASSERT_EQ(platform::sys::MoveFile(staged, file), ERROR_SUCCESS);
+    start();
+    EXPECT_EQ(noted(), "1") << Log();
+    start();
+    EXPECT_EQ(noted(), "1");
+    EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
 enum class Source { Text, Foreign, Damaged, Truncated };

@@ -140,7 +140,7 @@ const EndCase kEndCases[] = {
          ASSERT_EQ(::flock(a.heldLock, LOCK_EX | LOCK_NB), 0);
      },
      // This start holds the installation's lock, so another program has the file.
-     "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n", CAppOrvia::MSG_DATABASE_IN_USE, 0x10004},
+     "\tE_DBA_DATABASE_ACCESS_DENIED\tAccess to the database was denied.\n", CAppOrvia::MSG_DATABASE_IN_USE, 0x10004},
     // A shell or a backup tool holding the file exclusively past the open's
     // wait: the file is intact and in use, not damaged.
     {"database locked by another program",

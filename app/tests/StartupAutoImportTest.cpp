@@ -5,11 +5,6 @@
 
 #include "app/shell/navigation/CNavigation.h"
 #include "app/shell/views/CDocPatient.h"
-#include "VelDBAccess/VelDBAccess.h"
-#include "VelImportExport/VelImportExport.h"
-#include "VelMetaPatient/VelMetaPatient.h"
-#include "platform/com/Bstr.h"
-#include "platform/com/ComPtr.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/OleDate.h"
 #include "testing/TempDir.h"
@@ -17,41 +12,15 @@
 #include <string>
 
 using app_testing::AppFixture;
-using platform::com::ComPtr;
 
 namespace {
 
 class StartupAutoImport : public AppFixture {
 protected:
-    // Stores Ann Able (born 1970) and Bob Baker, and writes Ann's exchange
-    // file into the watched folder through the export filter.
     void StoreAndExport(const std::string& file)
     {
-        ComPtr<VELDBACCESSLib::IAccess> access;
-        DWORD key = 0;
-        ASSERT_EQ(access.CreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess), S_OK);
-        ASSERT_EQ(access->Open(&key), S_OK);
-        {
-            ComPtr<VELMETAPATIENTLib::IMetaPatientInit> init;
-            ASSERT_EQ(init.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient), S_OK);
-            ASSERT_EQ(init->Initialize(key), S_OK);
-            ann = SavePatient("Ann", "Able", platform::sys::MakeDate(1970, 5, 17));
-            ASSERT_NE(ann, 0u);
-            ASSERT_NE(SavePatient("Bob", "Baker"), 0u);
-            ComPtr<VELMETAPATIENTLib::IMetaPatient> patient;
-            ASSERT_EQ(patient.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient), S_OK);
-            ASSERT_EQ(patient->Open(ann), S_OK);
-            ComPtr<IUnknown> unknown;
-            ASSERT_EQ(patient.As(unknown), S_OK);
-            ComPtr<VELIMPORTEXPORTLib::IOrvSnapExport> exporter;
-            ASSERT_EQ(exporter.CreateInstance(VELIMPORTEXPORTLib::CLSID_CoKJFFile), S_OK);
-            ComPtr<VELIMPORTEXPORTLib::ILocale> locale;
-            ASSERT_EQ(exporter.As(locale), S_OK);
-            ASSERT_EQ(locale->SetLocale(1033), S_OK);
-            platform::com::Bstr path(file);
-            ASSERT_EQ(exporter->Export(path.Get(), VELORVIADATALib::DATERANGE_ALL, 0.0, 0.0, unknown.Get()), S_OK);
-        }
-        access->Close(key);
+        ann = StoreAnnAndBobAndExportAnn(file);
+        ASSERT_NE(ann, 0u);
     }
 
     beacon::testing::TempDir watched;

@@ -13,7 +13,10 @@
 // from another file (goal 2 s, also among 200,000 notes of merged data in
 // the database). A start with nothing new, that file taken before, among
 // 4,000 to 200,000 such notes: goal within 1.2 times a start that asks the
-// database nothing, memory flat. Two more claim 15 TiB and list a table of
+// database nothing, memory flat. A start with nothing new after an import
+// (the notes' version changed), whose record took 40,000 or 200,000 data:
+// goal within 10 times a start whose record was checked under the notes'
+// version, memory flat. Two more claim 15 TiB and list a table of
 // about a million sectors, every one listed as free, through 4 MiB of
 // sectors appended: one a header with no sound directory (4 KiB sectors),
 // one a sound exchange file of one patient taken before (the system's
@@ -82,6 +85,9 @@ void SetLastTime(const std::string& text)
 {
     platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "LastAutoImportDate", text);
 }
+
+// The digest of the `n`th data merged in years of imports, other than a practice file's.
+std::string OtherData(std::size_t n) { return file_digest::OfBytes("other data " + std::to_string(n)); }
 
 // One installation for both benchmarks: the fixture patient with a year of
 // readings (its middle initial cleared, as the exchange file holds none, so
@@ -208,8 +214,15 @@ public:
         const std::string insert = "INSERT OR IGNORE INTO IMPORTED_DATA (DataDigest) VALUES (?)";
         for (const std::string& digest : data) database_->execute(insert, {platform::db::Value(digest)});
         for (std::size_t other = data.size(); other < count; ++other)
-            database_->execute(insert, {platform::db::Value(file_digest::OfBytes("other data " + std::to_string(other)))});
+            database_->execute(insert, {platform::db::Value(OtherData(other))});
         database_->commitTrans();
+    }
+
+    // The notes get a new version, as an import's commit gives them
+    // (another installation's, between two starts of this one).
+    void NewNotesVersion()
+    {
+        database_->execute("UPDATE DATABASE_INFO SET ImportedDataVersion = lower(hex(randomblob(16)))");
     }
 
     S_APP_CONTEXT context;
@@ -423,6 +436,34 @@ void WritePatients(const std::string& path, int patients)
     VelKjfFile::WriteKjfFile(path, file);
 }
 
+// The practice's file of 4,000 patients, in a folder of its own, written once.
+const std::string& NotedPractice()
+{
+    static const std::string path = [] {
+        const std::string practice = FolderFor("noted");
+        WritePatients(practice, 4000);
+        SetFileTime(practice, std::time(nullptr) - 3600);
+        return practice;
+    }();
+    return path;
+}
+
+// The record holds the file at `path` taken whole, and its patients' `data`
+// and other data up to `count` (OtherData, as the notes hold them) taken, no
+// more; false when it could not be written.
+bool RecordTaken(const std::string& path, const std::vector<std::string>& data, std::size_t count)
+{
+    AutoImportLedger taken;
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    taken.Take(path, {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim}, false,
+               file_digest::OfFile(path));
+    for (const std::string& digest : data) taken.SettlePatient(digest, AutoImportLedger::kTaken);
+    for (std::size_t other = data.size(); other < count; ++other)
+        taken.SettlePatient(OtherData(other), AutoImportLedger::kTaken);
+    return taken.Save() == 0;
+}
+
 // A start with nothing new in its folder, which holds the practice's file of
 // 4,000 patients imported before (its bytes and each patient's data recorded
 // as taken), over a database of as many notes of merged data as the
@@ -435,21 +476,10 @@ void BM_StartupNothingNewAmongNotes(benchmark::State& state)
 {
     Setup& setup = Installation();
     platform::sys::ScopedSleeper noPauses([](DWORD) {});
-    static const std::string path = [] {
-        const std::string practice = FolderFor("noted");
-        WritePatients(practice, 4000);
-        SetFileTime(practice, std::time(nullptr) - 3600);
-        return practice;
-    }();
+    const std::string& path = NotedPractice();
     const std::vector<std::string> data = patient_digest::OfFile(path);
     setup.HoldNotes(data, static_cast<std::size_t>(state.range(0)));
-    AutoImportLedger taken;
-    struct stat info {};
-    ::lstat(path.c_str(), &info);
-    taken.Take(path, {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim}, false,
-               file_digest::OfFile(path));
-    for (const std::string& digest : data) taken.SettlePatient(digest, AutoImportLedger::kTaken);
-    if (taken.Save() != 0) state.SkipWithError("the practice's file was not recorded");
+    if (!RecordTaken(path, data, data.size())) state.SkipWithError("the practice's file was not recorded");
     // The first start after the record took data checks them against the
     // notes, once; the starts timed are those after it.
     RunStartupImport(state);
@@ -477,6 +507,51 @@ void BM_OneFileOf4000PatientsTakenBefore(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OneFileOf4000PatientsTakenBefore)->Unit(benchmark::kMillisecond);
+
+// A start with nothing new in the practice's folder, whose record took as
+// many data as the first argument (the practice's 4,000 among them), all
+// noted in the database; the second argument 1: an import (another
+// installation's) committed since the start before, so the notes hold
+// another version and the record's data are all asked about; 0: the start
+// before checked them under the version the notes hold, and nothing is
+// asked. Goal: the first within 10 times the second, memory flat
+// ("peak_MiB", as above).
+void BM_StartupNothingNewAfterAnImport(benchmark::State& state)
+{
+    Setup& setup = Installation();
+    platform::sys::ScopedSleeper noPauses([](DWORD) {});
+    const std::string& path = NotedPractice();
+    const std::vector<std::string> data = patient_digest::OfFile(path);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    setup.HoldNotes(data, count);
+    if (!RecordTaken(path, data, count)) state.SkipWithError("the data taken were not recorded");
+    Setup::Watch(std::filesystem::path(path).parent_path());
+    SetLastTime(kBeforeTheNewFile);
+    // The first start checks the record's data, once.
+    RunStartupImport(state);
+    const bool afterAnImport = state.range(1) != 0;
+    double peak = 0;
+    for (auto _ : state) {
+        if (afterAnImport) {
+            state.PauseTiming();
+            setup.NewNotesVersion();
+            state.ResumeTiming();
+        }
+        beacon::bench::TimedWithPeak(state, peak, [&state] { RunStartupImport(state); });
+    }
+    std::string record;
+    if (platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), record) != ERROR_SUCCESS ||
+        record.find("\np t ") == std::string::npos || record.find(path) == std::string::npos)
+        state.SkipWithError("the record lost what it took");
+    state.counters["peak_MiB"] = peak / (1 << 20);
+}
+// The first, after an import, is the one the test suite's single run takes.
+BENCHMARK(BM_StartupNothingNewAfterAnImport)
+    ->Args({40000, 1})
+    ->Args({40000, 0})
+    ->Args({200000, 0})
+    ->Args({200000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Answers each question for a new patient's target as its New Patient
 // button does when no listed patient has her identity (the dialog has read

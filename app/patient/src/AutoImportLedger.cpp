@@ -49,6 +49,8 @@ void AutoImportLedger::Clear()
     handClaims_.clear();
     handOwners_.clear();
     notesChecked_.clear();
+    lookAgain_.clear();
+    forgotten_.clear();
     unreadable_.clear();
     kept_ = fromHive_ = rewrite_ = false;
     loadError_ = ERROR_SUCCESS;
@@ -79,6 +81,8 @@ bool AutoImportLedger::ReadText(const std::string& text)
         return true;
     }
     if (Bytes taken; ReadBytes(text, key, taken)) {
+        // Written again since they were to be looked at again: looked at.
+        lookAgain_.erase(HeadOf(key));
         bytes_[key] = std::move(taken);
         return true;
     }
@@ -88,6 +92,14 @@ bool AutoImportLedger::ReadText(const std::string& text)
         if (state == kTaken) notesChecked_.clear();
         // Settled data are claimed by no one any longer.
         claims_.erase(key);
+        return true;
+    }
+    if (std::string head; ReadLookAgain(text, head)) {
+        lookAgain_.insert(std::move(head));
+        return true;
+    }
+    if (std::string head; ReadForgotten(text, head)) {
+        forgotten_.insert(std::move(head));
         return true;
     }
     if (std::string version; ReadNotesChecked(text, version)) {
@@ -186,6 +198,10 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
         for (const auto& [data, owner] : claims_) texts.push_back(ClaimText(data, owner));
         texts.insert(texts.end(), unreadable_.begin(), unreadable_.end());
         if (!notesChecked_.empty()) texts.push_back(NotesCheckedText(notesChecked_));
+        // After the bytes texts, which end them; the data forgotten serve only them.
+        for (const std::string& head : lookAgain_) texts.push_back(LookAgainText(head));
+        if (!lookAgain_.empty())
+            for (const std::string& head : forgotten_) texts.push_back(ForgottenText(head));
         return texts;
     }
     // Every first part of a step's lines is true on its own, should the
@@ -401,6 +417,8 @@ void AutoImportLedger::MarkPath(const std::string& path)
 
 void AutoImportLedger::MarkBytes(const std::string& digest)
 {
+    // Their text, read after the mark to look at them again, ends it.
+    lookAgain_.erase(HeadOf(digest));
     changedBytes_.push_back(digest);
     changed_ = true;
 }
@@ -595,17 +613,22 @@ void AutoImportLedger::SettlePatient(const std::string& digest, char state)
     changed_ = true;
 }
 
-std::set<std::string> AutoImportLedger::ForgetUnnoted(const std::function<bool(const std::string&)>& noted)
+void AutoImportLedger::ForEachTaken(const std::function<void(const std::string&)>& each) const
+{
+    for (const auto& [data, state] : patients_)
+        if (state == kTaken) each(data);
+}
+
+std::set<std::string> AutoImportLedger::Forget(const std::set<std::string>& unnoted)
 {
     std::set<std::string> forgotten;
-    for (auto patient = patients_.begin(); patient != patients_.end();) {
-        if (patient->second != kTaken || noted(patient->first)) {
-            ++patient;
-            continue;
-        }
-        forgotten.insert(patient->first);
-        handClaims_.erase(patient->first);
-        patient = patients_.erase(patient);
+    for (const std::string& data : unnoted) {
+        const auto patient = patients_.find(data);
+        if (patient == patients_.end() || patient->second != kTaken) continue;
+        forgotten.insert(data);
+        forgotten_.insert(HeadOf(data));
+        handClaims_.erase(data);
+        patients_.erase(patient);
     }
     // No text gives a settled patient back: the journal is written anew without them.
     if (!forgotten.empty()) changed_ = rewrite_ = true;
@@ -619,27 +642,52 @@ void AutoImportLedger::SetNotesChecked(const std::string& version)
     notesCheckedChanged_ = changed_ = true;
 }
 
-void AutoImportLedger::Reopen(const std::string& digest, const std::vector<std::string>& data,
-                              const std::set<std::string>& forgotten)
+bool AutoImportLedger::LookAgain(const std::string& digest) const
+{
+    return !lookAgain_.empty() && lookAgain_.count(HeadOf(digest)) != 0;
+}
+
+void AutoImportLedger::LookAgainAtAllBut(const std::set<std::string>& listed)
+{
+    for (const auto& [digest, taken] : bytes_) {
+        if (taken.damaged || listed.count(digest)) continue;
+        // Only bytes that may hold a patient taken can hold data forgotten.
+        if (!taken.patients.empty() &&
+            std::find(taken.patients.begin(), taken.patients.end(), std::string(1, kTaken)) == taken.patients.end())
+            continue;
+        if (lookAgain_.insert(HeadOf(digest)).second) changed_ = rewrite_ = true;
+    }
+}
+
+bool AutoImportLedger::Reopen(const std::string& digest, const std::vector<std::string>& data)
 {
     const auto known = bytes_.find(digest);
-    if (known == bytes_.end() || known->second.damaged) return;
+    if (known == bytes_.end()) return true;
+    if (known->second.damaged) {
+        // Nothing of it was taken: looked at.
+        if (LookAgain(digest)) MarkBytes(digest);
+        return true;
+    }
+    // A file whose patients cannot be read now is looked at when they can be.
+    if (data.empty()) return false;
     std::vector<std::string> states = known->second.patients;
     // Settled whole: each patient as her data were settled.
     if (states.empty())
         for (const std::string& patient : data)
             states.emplace_back(1, FindPatient(patient) ? FindPatient(patient) : kTaken);
-    // A record of other patients is not taken apart.
-    if (states.size() != data.size()) return;
     bool opened = false;
-    for (std::size_t i = 0; i < states.size(); ++i)
-        if (states[i] == std::string(1, kTaken) && forgotten.count(data[i])) {
-            states[i] = kOpen;
-            opened = true;
-        }
-    if (!opened) return;
-    known->second.patients = std::move(states);
+    // A record of other patients is not taken apart.
+    if (states.size() == data.size())
+        for (std::size_t i = 0; i < states.size(); ++i)
+            if (states[i] == std::string(1, kTaken) && !data[i].empty() && !FindPatient(data[i]) &&
+                forgotten_.count(HeadOf(data[i]))) {
+                states[i] = kOpen;
+                opened = true;
+            }
+    if (!opened && !LookAgain(digest)) return true;
+    if (opened) known->second.patients = std::move(states);
     MarkBytes(digest);
+    return true;
 }
 
 std::vector<std::string> AutoImportLedger::Encode(const std::map<std::string, Entry>& entries)

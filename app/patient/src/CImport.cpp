@@ -312,16 +312,20 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
             // put it back to a time before) are offered again, in the files
             // listed now that brought them too.
             const std::set<std::string> forgotten = ForgetUnnoted(ledger);
-            // Nothing is forgotten for what a listing did not show: a share away
-            // for a run, or an emptied folder, brings nothing back later.
+            // The files a listing did not show (a share or stick away for a
+            // run, a file moved aside) are looked at whenever they turn up;
+            // those of an earlier start that forgot data too.
+            std::set<std::string> looked;
             for (const autoImportFileInfo& file : found) {
                 std::string digest;
                 const AutoImportLedger::Bytes* bytes = ledger.Find(
                     file.path, file.seen, [&file] { return file_digest::OfCompoundFile(file.path); }, digest);
-                if (bytes && !forgotten.empty() && !digest.empty())
-                    ledger.Reopen(digest, patient_digest::OfFile(file.path), forgotten);
+                if (bytes && !digest.empty() && (!forgotten.empty() || ledger.LookAgain(digest)) &&
+                    ledger.Reopen(digest, patient_digest::OfFile(file.path)))
+                    looked.insert(digest);
                 known.push_back(bytes && bytes->Done());
             }
+            if (!forgotten.empty()) ledger.LookAgainAtAllBut(looked);
             // A record that cannot be written is found before any file is offered.
             if (std::find(known.begin(), known.end(), false) != known.end()) ledger.Touch();
         },
@@ -671,28 +675,60 @@ HRESULT CImport::DataMerged(const std::string& data, bool& merged) const
 
 std::set<std::string> CImport::ForgetUnnoted(AutoImportLedger& ledger) const
 {
-    // While the database holds the notes' version among which the record's
-    // data taken were last all found, they are all there still (a copy of
-    // the database from another time holds another): nothing is asked. A
-    // version that cannot be read is none.
+    // The notes' version; unless the record's data taken were last all
+    // found among the notes of that version (a copy of the database from
+    // another time holds another), one read of the notes: their version
+    // again, and the data the record took, a batch a query, each by the
+    // notes' key. No start reads every note, and the holder of the database
+    // is asked about once or twice, however many data the record took. A
+    // version that cannot be read is none; notes that cannot be read
+    // (logged) forget nothing, and are asked about again at the next start.
     std::string version;
     const HRESULT versioned = ReadNotes("CImport::ForgetUnnoted", [&version](IImportTransaction& imports) {
         Bstr text;
         CheckHr(imports.GetImportedDataVersion(text.GetAddress()), "the imported data's version could not be read");
         version = text.ToUtf8();
     });
-    if (FAILED(versioned)) version.clear();
-    if (!version.empty() && version == ledger.NotesChecked()) return {};
-    // Else only the data the record holds as taken are asked about, each by
-    // the notes' key: no start reads every note. Notes that cannot be read
-    // (logged) forget nothing, and are not asked again.
-    HRESULT read = S_OK;
-    std::set<std::string> forgotten = ledger.ForgetUnnoted([&](const std::string& data) {
-        bool merged = false;
-        if (SUCCEEDED(read)) read = DataMerged(data, merged);
-        return FAILED(read) || merged;
+    if (SUCCEEDED(versioned) && !version.empty() && version == ledger.NotesChecked()) return {};
+    std::set<std::string> unnoted;
+    bool begun = false;
+    const HRESULT read = ReadNotes("CImport::ForgetUnnoted", [&](IImportTransaction& imports) {
+        Bstr text;
+        CheckHr(imports.BeginNotesRead(text.GetAddress()), "the imported data's version could not be read");
+        begun = true;
+        version = text.ToUtf8();
+        if (!version.empty() && version == ledger.NotesChecked()) return;
+        std::string batch;
+        std::vector<const std::string*> asked;
+        const auto ask = [&] {
+            Bstr answer;
+            CheckHr(imports.AreDataImported(Bstr(batch).Get(), answer.GetAddress()),
+                    "the imported data could not be read");
+            const std::string noted = answer.ToUtf8();
+            if (noted.size() != asked.size()) CheckHr(E_UNEXPECTED, "the imported data were not all told");
+            for (std::size_t i = 0; i < asked.size(); ++i)
+                if (noted[i] != '1') unnoted.insert(*asked[i]);
+            batch.clear();
+            asked.clear();
+        };
+        ledger.ForEachTaken([&](const std::string& data) {
+            batch += data + ' ';
+            asked.push_back(&data);
+            if (asked.size() == IImportTransaction::kNotesAskedAtOnce) ask();
+        });
+        if (!asked.empty()) ask();
     });
-    if (SUCCEEDED(read) && !version.empty()) ledger.SetNotesChecked(version);
+    if (begun) {
+        // Ended whatever came of the read: logged when that fails, forgetting nothing then.
+        const HRESULT ended = ReadNotes("CImport::ForgetUnnoted", [](IImportTransaction& imports) {
+            CheckHr(imports.EndNotesRead(), "the read of the imported data could not be ended");
+        });
+        if (FAILED(ended) && SUCCEEDED(read)) return {};
+    }
+    if (FAILED(read)) return {};
+    if (!version.empty() && version == ledger.NotesChecked()) return {};
+    std::set<std::string> forgotten = ledger.Forget(unnoted);
+    if (!version.empty()) ledger.SetNotesChecked(version);
     return forgotten;
 }
 

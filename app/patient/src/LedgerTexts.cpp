@@ -134,6 +134,9 @@ namespace {
 constexpr std::string_view kHandOwnerTag = "0000000000000000000000000000000068616e64206f776e";
 // Ends the digest of a text that names the notes' version checked (128 bits).
 constexpr std::string_view kNotesCheckedTag = "0000000000000000636865636b656421";
+// End the digests of texts naming bytes to look at again, and data forgotten (128 bits each).
+constexpr std::string_view kLookAgainTag = "0000000000006c6f6f6b20616761696e";
+constexpr std::string_view kForgottenTag = "00000000000000666f72676f7474656e";
 
 // A claim given back on a digest that ends in `tag`: what the digest holds before it.
 bool ReadTagged(const std::string& text, std::string_view tag, std::string& head)
@@ -162,6 +165,16 @@ std::string NotesCheckedText(const std::string& version)
 {
     return ClaimText(version + std::string(kNotesCheckedTag), {});
 }
+
+bool ReadLookAgain(const std::string& text, std::string& head) { return ReadTagged(text, kLookAgainTag, head); }
+
+bool ReadForgotten(const std::string& text, std::string& head) { return ReadTagged(text, kForgottenTag, head); }
+
+std::string LookAgainText(const std::string& head) { return ClaimText(head + std::string(kLookAgainTag), {}); }
+
+std::string ForgottenText(const std::string& head) { return ClaimText(head + std::string(kForgottenTag), {}); }
+
+std::string HeadOf(const std::string& digest) { return digest.substr(0, 32); }
 
 bool ReadsBack(const std::string& text)
 {

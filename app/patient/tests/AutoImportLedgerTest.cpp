@@ -709,6 +709,92 @@ TEST_P(NotesChecked, HoldsUntilDataAreTakenAfterIt)
 INSTANTIATE_TEST_SUITE_P(Cases, NotesChecked, ::testing::ValuesIn(kNotesChecked),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- bytes looked at again after data were forgotten ---------------------
+
+// A file of two patients (kData, kOtherData), taken whole, was away when a
+// start forgot kData (the database no longer notes it). What comes of the
+// file when it turns up, after the steps of the case, each by another
+// import and read back by a fresh reader: `opened` whether its first
+// patient is offered again, `lookAgain` whether it is still to be looked at.
+struct LookAgainCase {
+    const char* name;
+    std::vector<std::function<void(AutoImportLedger&)>> after;
+    bool anew;                     // the journal then written anew whole
+    std::vector<std::string> data; // the file's patients as read when it turns up
+    bool opened;
+    bool lookAgain;
+};
+
+void PrintTo(const LookAgainCase& c, std::ostream* os) { *os << c.name; }
+
+void TurnsUp(AutoImportLedger& l) { l.Reopen(kDigest, {kData, kOtherData}); }
+void PassForgotten(AutoImportLedger& l) { l.SettlePatient(kData, AutoImportLedger::kPassed); }
+void TakeAnother(AutoImportLedger& l) { l.Take("/w/b.kjf", {7, {1, 0}, {1, 0}}, false, std::string(64, 'b')); }
+
+const LookAgainCase kLookAgain[] = {
+    {"Back", {}, false, {kData, kOtherData}, true, false},
+    {"BackAfterOtherFilesWereTaken", {TakeAnother}, false, {kData, kOtherData}, true, false},
+    {"BackAfterTheJournalWasWrittenAnew", {TakeAnother}, true, {kData, kOtherData}, true, false},
+    // Once looked at, not again.
+    {"BackTwice", {TurnsUp}, false, {kData, kOtherData}, true, false},
+    {"BackTwiceWrittenAnew", {TurnsUp}, true, {kData, kOtherData}, true, false},
+    // Settled since (in another file): not offered again.
+    {"ItsDataPassedOverSince", {PassForgotten}, false, {kData, kOtherData}, false, false},
+    // Its patients cannot be read now: looked at when they can be.
+    {"UnreadableWhenBack", {}, false, {}, false, true},
+    {"UnreadableWhenBackWrittenAnew", {}, true, {}, false, true},
+};
+
+class LookedAtAgain : public ::testing::TestWithParam<LookAgainCase> {};
+
+TEST_P(LookedAtAgain, WhenTheFileAwayAtTheForgettingStartTurnsUp)
+{
+    const LookAgainCase& c = GetParam();
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger writer;
+    ASSERT_EQ(writer.Update([](AutoImportLedger& l) {
+        l.Take("/w/a.kjf", {5, {1, 0}, {1, 0}}, false, kDigest);
+        l.SettlePatient(kData, AutoImportLedger::kTaken);
+        l.SettlePatient(kOtherData, AutoImportLedger::kTaken);
+    }),
+              0);
+    ASSERT_EQ(writer.Update([](AutoImportLedger& l) {
+        EXPECT_EQ(l.Forget({kData}), std::set<std::string>{kData});
+        l.LookAgainAtAllBut({});
+    }),
+              0);
+    {
+        // The version before reads the record whole, with the same settles.
+        AutoImportLedger read;
+        long error = 0;
+        ASSERT_TRUE(read.Load(error));
+        EXPECT_TRUE(read.LookAgain(kDigest));
+        EXPECT_TRUE(read.Unreadable().empty());
+        ExpectReadAlikeByTheVersionBefore(read, {kData, kOtherData});
+    }
+    AutoImportLedger other;
+    long loaded = 0;
+    ASSERT_TRUE(other.Load(loaded));
+    for (const auto& step : c.after) ASSERT_EQ(other.Update(step), 0);
+    if (c.anew) {
+        ASSERT_EQ(other.Save(), 0);
+    }
+    ASSERT_EQ(other.Update([&c](AutoImportLedger& l) { l.Reopen(kDigest, c.data); }), 0);
+    AutoImportLedger fresh;
+    long error = 0;
+    ASSERT_TRUE(fresh.Load(error));
+    std::string found;
+    const AutoImportLedger::Bytes* bytes = fresh.Find("/w/a.kjf", {5, {1, 0}, {1, 0}}, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(!bytes->Done() && bytes->patients.at(0) == "o", c.opened);
+    EXPECT_EQ(fresh.LookAgain(kDigest), c.lookAgain);
+    EXPECT_EQ(fresh.FindPatient(kOtherData), AutoImportLedger::kTaken);
+    EXPECT_TRUE(fresh.Unreadable().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LookedAtAgain, ::testing::ValuesIn(kLookAgain),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Claim texts that are damaged stay damaged: kept aside and told.
 
 const std::string kDamagedClaims[] = {

@@ -30,6 +30,7 @@
 #include "platform/sys/Threads.h"
 #include "platform/sys/Windows1252.h"
 #include "platform/ui/ControlSite.h"
+#include "testing/DatabaseFileFaults.h"
 #include "testing/PausedProcess.h"
 #include "testing/PermissionsBind.h"
 #include "testing/ScopedEnv.h"
@@ -3573,7 +3574,10 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
 // installation's record is gone (a reinstall); OtherInstallation: the runs
 // from then on are another installation's on the same database, with its
 // own record (none at first), until it is given again. Start: a silent
-// start that finds nothing new.
+// start that finds nothing new. Away: a.kjf is moved out of the watched
+// folder (a file moved aside), Back: it is put back as it was; Renamed: it
+// is given another name in the folder; Unmounted: the watched folder is
+// gone (its medium not mounted), Mounted: it is back.
 enum class Step {
     Import,
     Start,
@@ -3587,7 +3591,12 @@ enum class Step {
     Cancel,
     Refuse,
     NewRecord,
-    OtherInstallation
+    OtherInstallation,
+    Away,
+    Back,
+    Renamed,
+    Unmounted,
+    Mounted
 };
 // The files in the watched folder at the run that is checked.
 enum class Then { AsItWas, SavedAgain, BesideCal };
@@ -3663,6 +3672,37 @@ const RestoreCase kRestores[] = {
     // backup from before it holds other notes, checked again.
     {"BackedUpBeforeRestoredAfterACheckedStart", {Step::BackUp, Step::Import, Step::Start, Step::Start, Step::Restore},
      Then::AsItWas, {kAnnOffered}, "", 4},
+    // Her file was away at the starts after the restore: offered once it is back.
+    {"BeforeRestoredFileAwayThenBack", {Step::BackUp, Step::Import, Step::Restore, Step::Away, Step::Start, Step::Back},
+     Then::AsItWas, {kAnnOffered}, "", 4},
+    {"BeforeRestoredFileAwayStartThenBack",
+     {Step::BackUp, Step::Import, Step::Away, Step::Start, Step::Restore, Step::Start, Step::Start, Step::Back},
+     Then::AsItWas, {kAnnOffered}, "", 4},
+    {"BeforeRestoredFileAwayThenBackBesideCal",
+     {Step::BackUp, Step::Import, Step::Restore, Step::Away, Step::Start, Step::Back}, Then::BesideCal,
+     {kAnnOffered, kCalOffered}, "", 4},
+    {"BeforeRestoredFileRenamedAtTheStartAfter", {Step::BackUp, Step::Import, Step::Restore, Step::Renamed},
+     Then::AsItWas, {kAnnOffered}, "", 4},
+    {"BeforeRestoredFolderUnmountedThenMounted",
+     {Step::BackUp, Step::Import, Step::Restore, Step::Unmounted, Step::Start, Step::Mounted}, Then::AsItWas,
+     {kAnnOffered}, "", 4},
+    {"BeforeRestoredFileAwayThenRenamedBack",
+     {Step::BackUp, Step::Import, Step::Restore, Step::Away, Step::Start, Step::Back, Step::Renamed}, Then::AsItWas,
+     {kAnnOffered}, "", 4},
+    // Another installation took her while her file was away from this one's starts: noted, not taken twice.
+    {"BeforeRestoredFileAwayOtherInstallationTookHer",
+     {Step::BackUp, Step::Import, Step::Restore, Step::Away, Step::Start, Step::OtherInstallation, Step::Back,
+      Step::Import, Step::OtherInstallation},
+     Then::AsItWas, {}, kNotedA, 4},
+    {"BeforeRestoredOtherInstallationFileAwayTookHerAfter",
+     {Step::BackUp, Step::Import, Step::OtherInstallation, Step::Import, Step::OtherInstallation, Step::Restore,
+      Step::Away, Step::Start, Step::OtherInstallation, Step::Back, Step::Import, Step::OtherInstallation},
+     Then::AsItWas, {}, kNotedA, 4},
+    // Away while the backup from after the import is put back: the database notes her, nothing is offered.
+    {"RestoredBeforeFileAwayThenRestoredAfterThenBack",
+     {Step::BackUp, Step::Import, Step::Delete, Step::BackUp, Step::Restore, Step::Away, Step::Start,
+      Step::RestoreLast, Step::Start, Step::Back},
+     Then::AsItWas, {}, kNotedA, 0},
     {"BackedUpBeforeRestoredAfterCheckedStartsOfTwoInstallations",
      {Step::BackUp, Step::Import, Step::Start, Step::OtherInstallation, Step::Start, Step::Restore,
       Step::OtherInstallation},
@@ -3809,6 +3849,11 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
             break;
         }
         case Step::OtherInstallation: OtherInstallation(); break;
+        case Step::Away: std::filesystem::rename(a, OutFile("away.kjf")); break;
+        case Step::Back: std::filesystem::rename(OutFile("away.kjf"), a); break;
+        case Step::Renamed: std::filesystem::rename(a, watched + "/sub/renamed.kjf"); break;
+        case Step::Unmounted: std::filesystem::rename(watched, watched + ".away"); break;
+        case Step::Mounted: std::filesystem::rename(watched + ".away", watched); break;
         case Step::ImportByHand: {
             std::filesystem::copy_file(a, FilePath(), std::filesystem::copy_options::overwrite_existing);
             Seen seen;
@@ -3857,26 +3902,86 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
 INSTANTIATE_TEST_SUITE_P(Cases, RestoredDatabase, ::testing::ValuesIn(kRestores),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The database's files go through the tests' layer, which tells each time
+// the engine lets its lock on the database go: once a transaction.
+class NotesAskedAtOnce : public RestoringClinic {
+protected:
+    void SetUp() override
+    {
+        beacon::testing::UseFaultableDatabaseFiles();
+        RestoringClinic::SetUp();
+    }
+};
+
+// The record took Ann's data from a.kjf and 1,200 other data, all noted in
+// the database; an import elsewhere gives the notes a new version. The next
+// start asks the database about all of them in one read: a few
+// transactions, however many data the record took; the start after it asks
+// nothing. Nothing is forgotten, nothing offered.
+TEST_F(NotesAskedAtOnce, AStartAfterAnImportReadsTheNotesInOneTransaction)
+{
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
+    StoreAnnAndCal();
+    MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+    ASSERT_TRUE(Run(true));
+    ASSERT_EQ(Count(ann), 4u);
+    std::vector<std::string> others;
+    for (int i = 0; i < 1200; ++i) others.push_back(file_digest::OfBytes("other data " + std::to_string(i)));
+    AutoImportLedger record;
+    ASSERT_EQ(record.Update([&others](AutoImportLedger& l) {
+        for (const std::string& data : others) l.SettlePatient(data, AutoImportLedger::kTaken);
+    }),
+              0);
+    std::string notes = "BEGIN;";
+    for (const std::string& data : others) notes += " INSERT INTO IMPORTED_DATA (DataDigest) VALUES ('" + data + "');";
+    Database()->executeScript(notes + " COMMIT;");
+    std::string before;
+    ASSERT_EQ(platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), before), ERROR_SUCCESS);
+    for (const int start : {0, 1}) {
+        SCOPED_TRACE(start == 0 ? "after the import" : "the start after it");
+        if (start == 0) Execute("UPDATE DATABASE_INFO SET ImportedDataVersion = lower(hex(randomblob(16)))");
+        int transactions = 0;
+        {
+            beacon::testing::ScopedLockLetGo counted([&transactions](const std::string&, int level) {
+                if (level == 0) ++transactions;
+            });
+            const std::size_t runs = answers->Runs().size();
+            ASSERT_TRUE(Run(true));
+            EXPECT_EQ(answers->Runs().size(), runs);
+        }
+        EXPECT_LE(transactions, 4);
+        EXPECT_GE(transactions, 1) << "the layer saw the start's transactions";
+    }
+    AutoImportLedger after;
+    long error = 0;
+    ASSERT_TRUE(after.Load(error));
+    for (const std::string& data : others) ASSERT_EQ(after.FindPatient(data), AutoImportLedger::kTaken);
+    EXPECT_EQ(Count(ann), 4u);
+}
+
 // By hand (--gtest_also_run_disabled_tests; BEACON_ORDER_LENGTH steps, 4
 // by default): every order of the clinic's steps between silent starts
 // over a.kjf: a start, a backup, a restore of the first or the latest
 // backup, a delete of Ann's readings, an import by hand of a.kjf while she
 // has none, the other installation's turn, a run the user asked for whose
-// target dialog is cancelled. Whatever the records say, each start takes
-// her data exactly when the database holds no note of them, and a run the
+// target dialog is cancelled, her file moved away or put back. Whatever the
+// records say, each start that finds her file takes her data exactly when
+// the database holds no note of them, and a run the
 // user asked for offers her exactly then: her readings never double, and
 // what was deleted after a noted import stays deleted. Counts the orders
 // that broke that.
 TEST_F(RestoringClinic, DISABLED_EveryOrderOfRestoresDeletesAndInstallations)
 {
-    enum Move { Start, Back, First, Last, Del, ByHand, Swap, Cancel, kMoves };
-    const char* names[] = {"start", "backup", "restore first", "restore last", "delete", "by hand", "other", "cancel"};
+    enum Move { Start, Back, First, Last, Del, ByHand, Swap, Cancel, Away, kMoves };
+    const char* names[] = {"start",   "backup", "restore first", "restore last", "delete",
+                           "by hand", "other",  "cancel",        "file away or back"};
     const char* length = std::getenv("BEACON_ORDER_LENGTH");
     const int steps = length ? std::atoi(length) : 4;
     PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
     StoreAnnAndCal();
-    const std::string a = watched + "/a.kjf";
+    const std::string a = watched + "/a.kjf", aside = OutFile("away.kjf");
     MoveIn(OutFile("a.kjf"), a, Today(8));
+    bool away = false;
     // What the database holds of her: readings and the note of her data.
     struct Held {
         std::size_t readings = 0;
@@ -3889,22 +3994,27 @@ TEST_F(RestoringClinic, DISABLED_EveryOrderOfRestoresDeletesAndInstallations)
         Execute("DELETE FROM IMPORTED_DATA");
         ForgetRecord();
         other = {};
+        if (away) std::filesystem::rename(aside, a);
+        away = false;
+        // A file moved has a new change time: each order's runs are a minute after it.
+        LetAMinutePass();
         for (const std::string& backup : backups) std::filesystem::remove(backup);
         backups.clear();
         Held held;
         std::vector<Held> kept;
         std::string story;
         bool fine = true;
-        // Each order ends with a start.
+        // Each order ends with a start, and one with her file back.
         std::vector<int> moves = order;
         moves.push_back(Start);
+        if (std::count(order.begin(), order.end(), Away) % 2) moves.insert(moves.end(), {Away, Start});
         for (const int act : moves) {
             story += std::string(story.empty() ? "" : ", ") + names[act];
             switch (act) {
             case Start: {
                 const std::size_t runs = answers->Runs().size();
                 Run(true);
-                if (!held.noted) held = {4, true};
+                if (!held.noted && !away) held = {4, true};
                 const bool same = Count(ann) == held.readings && answers->Runs().size() == runs;
                 if (!same) story += " (" + std::to_string(Count(ann)) + " readings, " +
                                     std::to_string(held.readings) + " expected)";
@@ -3927,7 +4037,7 @@ TEST_F(RestoringClinic, DISABLED_EveryOrderOfRestoresDeletesAndInstallations)
                 break;
             case ByHand: {
                 if (held.readings != 0) break;
-                std::filesystem::copy_file(a, FilePath(), std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::copy_file(away ? aside : a, FilePath(), std::filesystem::copy_options::overwrite_existing);
                 Seen seen;
                 Summary summary;
                 RunImport({Target(Act::ImportFirst, seen)}, summary);
@@ -3935,18 +4045,23 @@ TEST_F(RestoringClinic, DISABLED_EveryOrderOfRestoresDeletesAndInstallations)
                 break;
             }
             case Swap: OtherInstallation(); break;
+            case Away:
+                std::filesystem::rename(away ? aside : a, away ? a : aside);
+                away = !away;
+                LetAMinutePass();
+                break;
             case Cancel: {
                 // Her file may be told as holding data the database notes.
                 answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
                 int offered = 0;
-                if (!held.noted)
+                if (!held.noted && !away)
                     answers->On(CDlgPatientMismatch::IDD, [&offered](QDialog& dialog) {
                         ++offered;
                         Click(dialog, CDlgPatientMismatch::IDC_CANCEL);
                     });
                 const std::size_t unanswered = answers->Unanswered();
                 Run(false);
-                const bool same = offered == (held.noted ? 0 : 1) && answers->Unanswered() == unanswered &&
+                const bool same = offered == (held.noted || away ? 0 : 1) && answers->Unanswered() == unanswered &&
                                   Count(ann) == held.readings;
                 if (!same) story += " (offered " + std::to_string(offered) + ", " + std::to_string(Count(ann)) + " readings)";
                 fine = fine && same;

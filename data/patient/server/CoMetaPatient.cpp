@@ -9,6 +9,10 @@
 #include "platform/db/Recordset.h"
 #include "server/CModuleLocale.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace MetaPatient {
 
 namespace {
@@ -179,18 +183,25 @@ HRESULT CoMetaPatient::Save()
     });
 }
 
+HRESULT CoMetaPatient::BeginTransactionOf(bool& open, const char* failure)
+{
+    // One at a time: an import's transaction, or a read of the notes.
+    if (importing_ || readingNotes_) return E_UNEXPECTED;
+    long level = 0;
+    if (FAILED(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level))) {
+        LogCode(E_ADO_BEGIN_TRAN_ERROR, failure);
+        return E_MPT_DATABASE_ERR;
+    }
+    open = true;
+    return S_OK;
+}
+
 HRESULT CoMetaPatient::BeginImport()
 {
     return Checked("CoMetaPatient::BeginImport()", {}, [&]() -> HRESULT {
-        if (importing_) return E_UNEXPECTED;
-        long level = 0;
-        if (FAILED(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level))) {
-            LogCode(E_ADO_BEGIN_TRAN_ERROR, "Unable to begin the transaction of an import.");
-            return E_MPT_DATABASE_ERR;
-        }
-        importing_ = true;
-        importFrom_ = patientId_;
-        return S_OK;
+        const HRESULT begun = BeginTransactionOf(importing_, "Unable to begin the transaction of an import.");
+        if (SUCCEEDED(begun)) importFrom_ = patientId_;
+        return begun;
     });
 }
 
@@ -266,7 +277,67 @@ HRESULT CoMetaPatient::GetImportedDataVersion(BSTR* version)
     });
 }
 
-HRESULT CoMetaPatient::ReadImportedData(std::string_view query, std::initializer_list<platform::db::Value> parameters,
+HRESULT CoMetaPatient::BeginNotesRead(BSTR* version)
+{
+    return Checked("CoMetaPatient::BeginNotesRead()", {version}, [&]() -> HRESULT {
+        *version = nullptr;
+        if (const HRESULT begun =
+                BeginTransactionOf(readingNotes_, "Unable to begin the read of the notes of imported data.");
+            FAILED(begun))
+            return begun;
+        const HRESULT read = GetImportedDataVersion(version);
+        if (FAILED(read)) (void)EndNotesRead();
+        return read;
+    });
+}
+
+HRESULT CoMetaPatient::AreDataImported(BSTR dataDigests, BSTR* imported)
+{
+    return Checked("CoMetaPatient::AreDataImported()", {imported}, [&]() -> HRESULT {
+        *imported = nullptr;
+        const std::string text = platform::com::BstrToUtf8(dataDigests);
+        std::vector<platform::db::Value> digests;
+        std::string query = "SELECT DataDigest FROM IMPORTED_DATA WHERE DataDigest IN (";
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t blank = text.find(' ', at);
+            if (blank == std::string::npos) return E_INVALIDARG;
+            query += digests.empty() ? "?" : ",?";
+            digests.emplace_back(text.substr(at, blank - at));
+            at = blank + 1;
+        }
+        if (digests.size() > kNotesAskedAtOnce) return E_INVALIDARG;
+        std::string answer(digests.size(), '0');
+        if (!digests.empty()) {
+            std::set<std::string> noted;
+            const HRESULT read = ReadImportedData(query + ")", digests, "in CoMetaPatient::AreDataImported().",
+                                                  [&](platform::db::Recordset& set) {
+                                                      for (; !set.eof(); set.moveNext())
+                                                          noted.insert(set.value(0).toText());
+                                                  });
+            if (FAILED(read)) return read;
+            for (std::size_t i = 0; i < digests.size(); ++i)
+                if (noted.count(digests[i].toText())) answer[i] = '1';
+        }
+        *imported = platform::com::Bstr(answer).Detach();
+        return S_OK;
+    });
+}
+
+HRESULT CoMetaPatient::EndNotesRead()
+{
+    return Checked("CoMetaPatient::EndNotesRead()", {}, [&]() -> HRESULT {
+        if (!readingNotes_) return E_UNEXPECTED;
+        readingNotes_ = false;
+        // Nothing was written: the read ends as a commit does.
+        if (FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide))) {
+            WriteLogLine("E_ADO_COMMIT_TRAN_ERROR", "The read of the notes of imported data could not be ended.");
+            return E_MPT_DATABASE_ERR;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CoMetaPatient::ReadImportedData(std::string_view query, std::span<const platform::db::Value> parameters,
                                         const char* where, const std::function<void(platform::db::Recordset&)>& read)
 {
     if (!CCommonDatabase::Connection(CCommonDatabase::kServerSide) &&

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "VelMetaPatient/VelMetaPatient.h"
@@ -95,6 +96,9 @@ public:
     HRESULT EndImport(BSTR dataDigest, std::int32_t commit) override;
     HRESULT IsDataImported(BSTR dataDigest, std::int32_t* imported) override;
     HRESULT GetImportedDataVersion(BSTR* version) override;
+    HRESULT BeginNotesRead(BSTR* version) override;
+    HRESULT AreDataImported(BSTR dataDigests, BSTR* imported) override;
+    HRESULT EndNotesRead() override;
     // ILocale
     HRESULT SetLocale(std::uint32_t locale) override;
 
@@ -640,15 +644,27 @@ private:
     HRESULT SaveAreas(std::uint32_t& patientId);
     // Hands a new patient's id to every area.
     void GivePatientId(std::uint32_t patientId);
+    // Begins the transaction of an import or of a read of the notes, `open`
+    // then set (importing_, readingNotes_); E_UNEXPECTED while either is
+    // open, E_MPT_DATABASE_ERR (`failure` logged) when it cannot be begun.
+    HRESULT BeginTransactionOf(bool& open, const char* failure);
     // Reads the notes of imported data through `query`; a database error is
     // reported with `where` and returned as E_MPT_DATABASE_ERR.
-    static HRESULT ReadImportedData(std::string_view query, std::initializer_list<platform::db::Value> parameters,
+    static HRESULT ReadImportedData(std::string_view query, std::span<const platform::db::Value> parameters,
                                     const char* where, const std::function<void(platform::db::Recordset&)>& read);
+    static HRESULT ReadImportedData(std::string_view query, std::initializer_list<platform::db::Value> parameters,
+                                    const char* where, const std::function<void(platform::db::Recordset&)>& read)
+    {
+        return ReadImportedData(query, std::span<const platform::db::Value>(parameters.begin(), parameters.size()),
+                                where, read);
+    }
 
     std::uint32_t patientId_ = 0;
     // An import's transaction is open (BeginImport); the patient it began on (0: a new one).
     bool importing_ = false;
     std::uint32_t importFrom_ = 0;
+    // A read of the notes is open (BeginNotesRead).
+    bool readingNotes_ = false;
     std::uint32_t latestChanges_ = 0;
     std::uint32_t pendingChanges_ = 0;
 

@@ -3,6 +3,7 @@
 // three stores, the download and import staging, report and export reads.
 // Methods are in slot order from slot 3; record sets are handed out as
 // IUnknown.
+#include <cstddef>
 #include <cstdint>
 
 #include "VelMetaPatient/MeasurementRecords.h"
@@ -115,12 +116,23 @@ protected:
 // GetImportedDataVersion gives the notes' version ("" when the database
 // holds none): a database holding the same version holds every note it held
 // when it had that version.
+// BeginNotesRead opens one read of the notes (a transaction of its own, no
+// import's may be open), gives their version as that read sees it, and
+// AreDataImported calls join it up to EndNotesRead: however many data are
+// asked about, the database is read as one. AreDataImported takes data
+// digests each followed by a blank (at most kNotesAskedAtOnce) and gives one
+// character for each, in order: '1' noted, '0' not; a few queries by the
+// table's key, whatever the notes number.
 struct IImportTransaction : IUnknown {
     BEACON_INTERFACE_ID("{5B1E2C74-8A3D-4F0E-9C61-2D7A4E9B0C13}")
+    static constexpr std::size_t kNotesAskedAtOnce = 500;
     virtual HRESULT BeginImport() = 0;
     virtual HRESULT EndImport(BSTR dataDigest, std::int32_t commit) = 0;
     virtual HRESULT IsDataImported(BSTR dataDigest, std::int32_t* imported) = 0;
     virtual HRESULT GetImportedDataVersion(BSTR* version) = 0;
+    virtual HRESULT BeginNotesRead(BSTR* version) = 0;
+    virtual HRESULT AreDataImported(BSTR dataDigests, BSTR* imported) = 0;
+    virtual HRESULT EndNotesRead() = 0;
 
 protected:
     ~IImportTransaction() = default;
