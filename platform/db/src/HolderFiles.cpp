@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/FileModes.h"
 #include "platform/sys/Files.h"
 
 namespace platform::db::detail {
@@ -24,9 +25,6 @@ int seamError(FileOperation operation, const std::string& from, const std::strin
 }
 
 bool diskFull(int err) { return err == ENOSPC || err == EDQUOT; }
-
-// A file system that keeps no hard links refuses one so.
-bool withoutLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
 
 // Writes `text` whole to `fd`, the file `name`, asking the seam before each
 // write; 0 or the errno. A write that takes nothing more has no room for it.
@@ -51,7 +49,7 @@ int writeNew(const std::string& name, const std::string& text, mode_t mode, int&
     if (fd < 0) return errno;
     // Readable by whoever may open the database, whatever the umask; a file
     // system that keeps no modes lets everyone read it already.
-    if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) return errno;
+    if (::fchmod(fd, mode) != 0 && !platform::sys::FileSystemKeepsNone(errno)) return errno;
     int err = writeWhole(fd, name, text);
     if (err == 0) err = seamError(FileOperation::Write, name); // its flush
     if (err == 0 && ::fsync(fd) != 0) err = errno;
@@ -136,7 +134,7 @@ MadeRecord makeRecord(const std::filesystem::path& record, const HolderRecord& m
             made.outcome = MadeRecord::Outcome::Taken;
             return made;
         }
-        if (!withoutLinks(err)) return undo(err, "put in place");
+        if (!platform::sys::FileSystemKeepsNone(err)) return undo(err, "put in place");
         undo(err, "put in place");
         return makeInPlace(record, text, mode);
     }

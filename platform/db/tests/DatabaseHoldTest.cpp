@@ -23,6 +23,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/HolderRecord.h"
 #include "platform/sys/ThisWorkstation.h"
+#include "testing/ToldByAChild.h"
 
 namespace {
 
@@ -112,30 +113,14 @@ TEST_F(DatabaseHoldTest, TheRecordIsReadableByWhoeverMayReadTheLockFile)
 // the start is told that cause, not an errno of some earlier call.
 TEST_F(DatabaseHoldTest, AWriteCutShortIsToldByItsOwnCause)
 {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
+    const std::string told = beacon::testing::ToldByAChild([&]() -> std::string {
         ::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit {16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         errno = ENOENT; // what a call before the write left
-        std::string told = "claimed";
-        try {
-            DatabaseHold::claim(lock);
-        } catch (const platform::db::DbError& e) {
-            told = e.what();
-        }
-        (void)!::write(out[1], told.data(), told.size());
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string told;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    ::waitpid(child, nullptr, 0);
+        DatabaseHold::claim(lock);
+        return "claimed";
+    });
     EXPECT_NE(told.find(std::strerror(EFBIG)), std::string::npos) << told;
     EXPECT_EQ(told.find(std::strerror(ENOENT)), std::string::npos) << told;
     EXPECT_EQ(Beside(), std::vector<std::string>{});

@@ -1,6 +1,7 @@
 #include "platform/sys/Files.h"
 
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/FileModes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -304,13 +305,18 @@ mode_t CurrentUmask()
 
 } // namespace
 
+bool FileSystemKeepsNone(int err) { return err == EPERM || err == ENOSYS || err == EOPNOTSUPP; }
+
 DWORD SetNewFileMode(const std::string& path)
 {
     DWORD error = InjectedFileFault(FileOperation::SetMode, path);
-    if (!error && ::chmod(path.c_str(), 0644 & ~CurrentUmask()) != 0) error = LastError();
+    if (!error && ::chmod(path.c_str(), 0644 & ~CurrentUmask()) != 0) {
+        if (!FileSystemKeepsNone(errno)) return LastError();
+        error = LastError();
+    }
     if (!error) return ERROR_SUCCESS;
-    // A file system that keeps no modes (FAT) refuses the change (ENOSYS,
-    // EPERM): what the mode is for is asked instead, that the file is not
+    // A file system that keeps no modes refuses the change (as a fault of
+    // the seam does): what the mode is for is asked instead, that the file is not
     // marked read-only (a write bit for someone, as the database broker
     // wants) and that this process can write it.
     struct stat st {};

@@ -1,0 +1,19 @@
+#pragma once
+// What a file's mode and group are on media that keep them and on those
+// that keep none (FAT, some FUSE file systems and shares). Paths are UTF-8.
+// SetNewFileMode (Files.h) gives a new file the mode this process gives.
+#include "platform/sys/WinError.h"
+
+#include <string>
+
+namespace platform::sys {
+
+// Whether a file system that refused a change of a file's mode, owner or
+// links with the errno `err` keeps no such thing: FAT refuses with EPERM, a
+// FUSE file system whose server has no such call answers ENOSYS, a share
+// EOPNOTSUPP. Every caller asks this one answer, so that a medium counts the
+// same everywhere. (EPERM is also what a change this user may not make
+// gets: what the caller needs of the file is then asked of the file.)
+bool FileSystemKeepsNone(int err);
+
+} // namespace platform::sys
