@@ -66,6 +66,19 @@ std::optional<HolderRecord> ofThisWorkstation(std::optional<HolderRecord> maker,
     return maker;
 }
 
+// Who made the record without content at `path` (makerOf), where it is
+// this workstation's, with its name filled in; nothing for another's.
+std::optional<HolderRecord> madeHereBy(const std::filesystem::path& path, const struct stat& info,
+                                       const platform::sys::Workstation& self)
+{
+    return ofThisWorkstation(makerOf(path, info,
+                                     [&](const HolderRecord& maker) {
+                                         const auto here = ofThisWorkstation(maker, self);
+                                         return here && holderEnded(*here, self);
+                                     }),
+                             self);
+}
+
 // A holder's last sign of life: when its record last changed, as the share
 // tells it, and never before the holder took the database (a client may
 // answer from attributes it kept of an earlier record of the same name).
@@ -147,10 +160,14 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
     }
     std::vector<std::string> removed;
     std::vector<struct stat> endedFiles;
+    // Whether every record being made here is one an ended process of this workstation left.
+    bool onlyEndedMakers = true;
     for (const std::string& name : made) {
         const std::filesystem::path file = folder / name;
         const auto maker = ofThisWorkstation(HolderRecord::fromNameMark(std::string_view(name).substr(prefix)), self);
-        if (file == keep || !maker || !holderEnded(*maker, self)) continue;
+        if (file == keep) continue;
+        onlyEndedMakers = onlyEndedMakers && maker && holderEnded(*maker, self);
+        if (!maker || !holderEnded(*maker, self)) continue;
         struct stat st {};
         if (::lstat(file.c_str(), &st) == 0) endedFiles.push_back(st);
         if (removeFile(file)) removed.push_back(name);
@@ -161,9 +178,12 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
         struct stat st {};
         if (readRecord(file, text, nullptr, &st) != 0) continue;
         const auto record = HolderRecord::parse(text, fault);
+        // One without content is the second name's, or one made in place (no
+        // second name) whose maker is among those that left a name here.
         const bool ended = record ? sameWorkstation(*record, self) && holderEnded(*record, self)
                                   : std::any_of(endedFiles.begin(), endedFiles.end(),
-                                                [&](const struct stat& kept) { return sameFile(kept, st); });
+                                                [&](const struct stat& kept) { return sameFile(kept, st); }) ||
+                                        (st.st_nlink < 2 && !endedFiles.empty() && onlyEndedMakers);
         if (ended && removeFile(file)) removed.push_back(name);
     }
     if (removed.empty()) return {};
@@ -254,8 +274,8 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
     }
     auto record = HolderRecord::parse(text, finding.cause);
     if (!record) {
-        // Made on a full disk by this workstation: its second name tells.
-        record = ofThisWorkstation(makerOf(finding.recordPath, info), self);
+        // Made by this workstation on a full disk, or cut while made in place: a name beside it tells.
+        record = madeHereBy(finding.recordPath, info, self);
         if (!record) {
             finding.holder = Holder::Unreadable;
             return finding;
@@ -326,8 +346,9 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
         if (err == ENOENT) continue; // let go meanwhile
         auto record = err == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
         const bool whole = record.has_value();
-        // A record without content that this workstation made on a full disk: its second name tells.
-        if (err == 0 && !record) record = ofThisWorkstation(makerOf(path, info), self);
+        // A record without content that this workstation made (on a full disk, or cut while made in
+        // place): a name beside it tells.
+        if (err == 0 && !record) record = madeHereBy(path, info, self);
         if (!record)
             refuse(lockFile, found(Holder::Unreadable, path, err ? std::string(std::strerror(err)) : fault, err),
                    "The record '" + path.string() + "' of the workstation that holds the database cannot be read (" +

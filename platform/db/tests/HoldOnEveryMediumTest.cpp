@@ -15,18 +15,22 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "TempDir.h"
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/HolderRecord.h"
+#include "testing/FileCallFaults.h"
+#include "testing/FullDisk.h"
 #include "testing/RefusedCalls.h"
 #include "testing/ToldByAChild.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using beacon::testing::CallFault;
 using beacon::testing::FileCall;
 using platform::db::DatabaseHold;
 using platform::db::HolderRecord;
@@ -107,6 +111,96 @@ TEST_P(EveryMedium, AStartHoldsAndLetsGo) { EXPECT_EQ(Start(GetParam(), false), 
 INSTANTIATE_TEST_SUITE_P(Media, EveryMedium,
                          ::testing::Values(kFuseWithoutModes, kShareWithoutModes, kFat, kFatThroughFuse,
                                            kShareWithoutLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Act { Start, Exit };
+
+class CutOnAMediumWithoutLinks : public OnAMedium,
+                                 public ::testing::TestWithParam<std::tuple<Medium, CallFault, Act>> {};
+
+// A cut or a crash at each file call of a start or of its release, with
+// names made kept or lost and writes not synced lost: the next start holds
+// without asking and leaves nothing once it lets go.
+TEST_P(CutOnAMediumWithoutLinks, TheNextStartHoldsWithoutAsking)
+{
+    const auto& [medium, fault, act] = GetParam();
+    int cuts = 0;
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE("at call " + std::to_string(nth));
+        for (const std::string& name : Beside()) fs::remove(dir.path() / name);
+        std::shared_ptr<DatabaseHold> hold;
+        const bool cut = beacon::testing::RunWithCallFault(
+            dir.path().string(), nth, fault,
+            [&] {
+                if (!beacon::testing::RefuseCalls(medium.refused)) ::_exit(6);
+                try {
+                    if (act == Act::Exit) hold = DatabaseHold::claim(lock);
+                } catch (...) {
+                    ::_exit(7);
+                }
+            },
+            [&] {
+                try {
+                    if (act == Act::Start) hold = DatabaseHold::claim(lock);
+                    else hold->release();
+                } catch (...) {
+                    ::_exit(8);
+                }
+            });
+        if (!cut) break;
+        ++cuts;
+        const Names left = Beside();
+        EXPECT_EQ(Start(medium, !left.empty()), "") << "left " << Joined(left);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(cuts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutOnAMediumWithoutLinks,
+    ::testing::Combine(::testing::ValuesIn(kWithoutLinks),
+                       ::testing::Values(CallFault::Crash, CallFault::PowerCutNamesKept, CallFault::PowerCut,
+                                         CallFault::PowerCutJournaled),
+                       ::testing::Values(Act::Start, Act::Exit)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               beacon::testing::CallFaultName(std::get<1>(info.param)) +
+               (std::get<2>(info.param) == Act::Start ? "_Start" : "_Exit");
+    });
+
+class FullDiskWithoutLinks : public OnAMedium, public ::testing::TestWithParam<Medium> {};
+
+// A run begun on a full disk keeps a record without content all its run;
+// it crashes, and so does the run after it, once more on the full disk and
+// once with room made: each next start settles what the one before left.
+TEST_P(FullDiskWithoutLinks, ARunThatCrashesIsSettledByTheNextStart)
+{
+    const Medium& medium = GetParam();
+    const int ended = beacon::testing::RunOnAFullDisk(dir.path().string(), false, [&] {
+        if (!beacon::testing::RefuseCalls(medium.refused)) return 3;
+        for (int run = 0; run < 3; ++run) {
+            if (run == 2) fs::remove(dir.path() / "filler");
+            const pid_t crashing = ::fork();
+            if (crashing == 0) {
+                try {
+                    auto hold = DatabaseHold::claim(lock);
+                    // Ends without letting go, as a crash ends it.
+                    ::_exit(run > 0 && hold->settled().empty() ? 4 : 0);
+                } catch (...) {
+                    ::_exit(5);
+                }
+            }
+            int status = 0;
+            if (::waitpid(crashing, &status, 0) != crashing || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                return 10 + run;
+        }
+        return Start(medium, true).empty() ? 0 : 20;
+    });
+    if (ended == beacon::testing::kNoMounts) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(ended, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, FullDiskWithoutLinks, ::testing::ValuesIn(kWithoutLinks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
