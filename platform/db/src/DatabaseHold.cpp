@@ -62,6 +62,9 @@ bool holderEnded(const HolderRecord& record, const platform::sys::Workstation& s
 std::optional<HolderRecord> ofThisWorkstation(std::optional<HolderRecord> maker, const platform::sys::Workstation& self)
 {
     if (!maker || self.machineId.empty() || maker->machineId != self.machineId) return std::nullopt;
+    // A copy made from the same image has this machine's identity under a name of its own.
+    if (!maker->workstationMark.empty() && maker->workstationMark != HolderRecord::workstationMarkOf(self.name))
+        return std::nullopt;
     maker->workstation = self.name;
     return maker;
 }
@@ -142,10 +145,13 @@ std::uint64_t ownStartTicks()
 // the record `path`: the names records were made under (a claim cut before
 // it removed its own, a record made on a full disk whose holder ended) and
 // records moved aside to be removed. Runs with the lock file's lock had and
-// this claim's record made (its second name `keep` stays). Returns what it
-// removed, described; empty when nothing.
+// this claim's record made (its second name `keep` stays, and a record of
+// its own `token` moved aside is another's look at it): another
+// workstation's record is gone, so what it made or moved aside beside it
+// is left too (a claim it makes meanwhile makes its name again). Returns
+// what it removed, described; empty when nothing.
 std::string settleLeftovers(const std::filesystem::path& path, const platform::sys::Workstation& self,
-                            const std::filesystem::path& keep)
+                            const std::filesystem::path& keep, const std::string& token)
 {
     const std::filesystem::path folder = path.parent_path();
     const std::string base = path.filename().string();
@@ -158,15 +164,17 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
         else if (name.compare(base.size(), std::strlen(kGoneInfix), kGoneInfix) == 0)
             gone.push_back(std::move(name));
     }
-    std::vector<std::string> removed;
+    std::vector<std::string> removed, others;
     std::vector<struct stat> endedFiles;
     // Whether every record being made here is one an ended process of this workstation left.
     bool onlyEndedMakers = true;
     for (const std::string& name : made) {
         const std::filesystem::path file = folder / name;
-        const auto maker = ofThisWorkstation(HolderRecord::fromNameMark(std::string_view(name).substr(prefix)), self);
+        const auto named = HolderRecord::fromNameMark(std::string_view(name).substr(prefix));
+        const auto maker = ofThisWorkstation(named, self);
         if (file == keep) continue;
         onlyEndedMakers = onlyEndedMakers && maker && holderEnded(*maker, self);
+        if (named && !maker && removeFile(file)) others.push_back(name);
         if (!maker || !holderEnded(*maker, self)) continue;
         struct stat st {};
         if (::lstat(file.c_str(), &st) == 0) endedFiles.push_back(st);
@@ -185,13 +193,23 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
                                                 [&](const struct stat& kept) { return sameFile(kept, st); }) ||
                                         (st.st_nlink < 2 && !endedFiles.empty() && onlyEndedMakers);
         if (ended && removeFile(file)) removed.push_back(name);
+        else if (record && !sameWorkstation(*record, self) && record->token != token && removeFile(file))
+            others.push_back(name);
     }
-    if (removed.empty()) return {};
+    if (removed.empty() && others.empty()) return {};
     // A removal that does not last is found again by the next claim.
     (void)syncFolderOf(path);
-    std::string names;
-    for (const std::string& name : removed) names += (names.empty() ? "" : ", ") + name;
-    return "removed " + names + ", left beside it by processes of this workstation that ended";
+    const auto listed = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    std::string told;
+    if (!removed.empty()) told = "removed " + listed(removed) + ", left beside it by processes of this workstation that ended";
+    if (!others.empty())
+        told += (told.empty() ? "" : "; ") + std::string("removed ") + listed(others) +
+                ", left beside it by other workstations, whose record is gone";
+    return told;
 }
 
 } // namespace
@@ -249,6 +267,7 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
     if (err != 0 && ::lstat(finding.recordPath.c_str(), &st) != 0) {
         // No record: whether one could be made tells whether the folder can keep it.
         HolderRecord probe;
+        probe.workstation = self.name;
         probe.machineId = self.machineId;
         probe.bootId = self.bootId;
         probe.pid = static_cast<int>(::getpid());
@@ -319,7 +338,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
             std::shared_ptr<DatabaseHold> hold(new DatabaseHold(path, mine.token));
             hold->fileOfRecord_ = made.file;
             hold->madeAs_ = made.madeAs;
-            const std::string leftovers = settleLeftovers(path, self, made.madeAs);
+            const std::string leftovers = settleLeftovers(path, self, made.madeAs, mine.token);
             hold->settled_ = settled.empty() ? leftovers
                                              : leftovers.empty() ? settled : settled + "; " + leftovers;
             {

@@ -126,10 +126,15 @@ TEST_F(DatabaseHoldTest, AWriteCutShortIsToldByItsOwnCause)
     EXPECT_EQ(Beside(), std::vector<std::string>{});
 }
 
+// Who left a file beside the lock file: a process of this workstation
+// that ended, another workstation, or a copy of this system made from the
+// same image (this machine's identity, a name and a boot of its own).
+enum class Maker { Here, Elsewhere, Clone };
+
 // What a claim finds beside the lock file, left by a process that ended.
 struct Left {
     const char* name;
-    bool thisWorkstation;
+    Maker maker;
     const char* file;   // the name beside the record, after "Beacon.lock.holder"; "" for the record itself
     bool whole;         // the file holds the record; else it is empty
     bool secondName;    // an empty record keeps the name it was made under beside it
@@ -142,7 +147,9 @@ TEST_P(LeftBeside, IsSettledWhenThisWorkstationLeftIt)
 {
     const Left& c = GetParam();
     const auto self = platform::sys::ThisWorkstation();
-    const HolderRecord ended = c.thisWorkstation ? Ended(self.machineId, self.name) : Ended("elsewhere", "EXAM-ROOM");
+    HolderRecord ended = c.maker == Maker::Elsewhere ? Ended("elsewhere", "EXAM-ROOM")
+                                                     : Ended(self.machineId, c.maker == Maker::Here ? self.name : "COPY");
+    if (c.maker == Maker::Clone) ended.bootId = "its-own-boot";
     const fs::path left = record.string() + (std::string(c.file) == ".new-" ? ".new-" + ended.nameMark() : c.file);
     Write(left, c.whole ? ended.text() : "");
     if (c.secondName) fs::create_hard_link(left, record.string() + ".new-" + ended.nameMark());
@@ -170,16 +177,20 @@ TEST_P(LeftBeside, IsSettledWhenThisWorkstationLeftIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeftBeside,
     ::testing::Values(
-        Left{"WholeRecord", true, "", true, false, true},
-        Left{"EmptyRecordWithItsSecondName", true, "", false, true, true},
-        Left{"NameItWasMadeUnder", true, ".new-", true, false, true},
-        Left{"NameItWasMadeUnderCutEmpty", true, ".new-", false, false, true},
-        Left{"RecordMovedAsideToGo", true, ".gone-0011", true, false, true},
-        Left{"EmptyRecordMovedAsideWithItsSecondName", true, ".gone-0022", false, true, true},
-        Left{"AnotherWorkstationsWholeRecord", false, "", true, false, false},
-        Left{"AnotherWorkstationsEmptyRecordWithItsSecondName", false, "", false, true, false},
-        Left{"AnotherWorkstationsNameItWasMadeUnder", false, ".new-", false, false, false},
-        Left{"AnotherWorkstationsRecordMovedAside", false, ".gone-0033", true, false, false}),
+        Left{"WholeRecord", Maker::Here, "", true, false, true},
+        Left{"EmptyRecordWithItsSecondName", Maker::Here, "", false, true, true},
+        Left{"NameItWasMadeUnder", Maker::Here, ".new-", true, false, true},
+        Left{"NameItWasMadeUnderCutEmpty", Maker::Here, ".new-", false, false, true},
+        Left{"RecordMovedAsideToGo", Maker::Here, ".gone-0011", true, false, true},
+        Left{"EmptyRecordMovedAsideWithItsSecondName", Maker::Here, ".gone-0022", false, true, true},
+        Left{"AnotherWorkstationsWholeRecord", Maker::Elsewhere, "", true, false, false},
+        Left{"AnotherWorkstationsEmptyRecordWithItsSecondName", Maker::Elsewhere, "", false, true, false},
+        // Another workstation's record is gone once this claim's is in place: what it left goes.
+        Left{"AnotherWorkstationsNameItWasMadeUnder", Maker::Elsewhere, ".new-", false, false, true},
+        Left{"AnotherWorkstationsRecordMovedAside", Maker::Elsewhere, ".gone-0033", true, false, true},
+        Left{"ACopysEmptyRecordWithItsSecondName", Maker::Clone, "", false, true, false},
+        Left{"ACopysWholeRecord", Maker::Clone, "", true, false, false},
+        Left{"ACopysNameItWasMadeUnder", Maker::Clone, ".new-", false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A record's identity as a part of a file name reads back, whatever its machine and boot are called.
@@ -194,6 +205,7 @@ TEST(HolderNameMark, ReadsBack)
         record.pid = 4711;
         record.processStart = 123456789;
         record.token = "00112233445566778899aabbccddeeff";
+        record.workstation = "FRONT-DESK." + machine;
         const std::string mark = record.nameMark();
         EXPECT_EQ(mark.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_%."),
                   std::string::npos)
@@ -205,8 +217,16 @@ TEST(HolderNameMark, ReadsBack)
         EXPECT_EQ(read->pid, 4711);
         EXPECT_EQ(read->processStart, 123456789u);
         EXPECT_EQ(read->token, record.token);
+        EXPECT_EQ(read->workstationMark, HolderRecord::workstationMarkOf(record.workstation));
+        // The earlier form, without the workstation's mark, reads back without it.
+        const auto earlier = HolderRecord::fromNameMark(mark.substr(0, mark.rfind('.')));
+        ASSERT_TRUE(earlier);
+        EXPECT_EQ(earlier->token, record.token);
+        EXPECT_EQ(earlier->workstationMark, "");
     }
-    for (const char* damaged : {"", "a.b.c.d", "m.b.12x.1.t", "m.b.1.1.", "m%2.b.1.1.t", "m.b.1.1.t.extra"})
+    EXPECT_NE(HolderRecord::workstationMarkOf("FRONT-DESK"), HolderRecord::workstationMarkOf("FRONT-DESK-2"));
+    for (const char* damaged : {"", "a.b.c.d", "m.b.12x.1.t", "m.b.1.1.", "m%2.b.1.1.t", "m.b.1.1.t.extra",
+                                 "m.b.1.1.t.0123456789abcdeF", "m.b.1.1.t.0123456789abcdef.x"})
         EXPECT_FALSE(HolderRecord::fromNameMark(damaged)) << damaged;
 }
 
