@@ -85,8 +85,12 @@ std::optional<HolderRecord> madeHereBy(const std::filesystem::path& path, const 
 // A holder's last sign of life: when its record last changed, as the share
 // tells it, and never before the holder took the database (a client may
 // answer from attributes it kept of an earlier record of the same name).
-std::int64_t lastSignOf(const HolderRecord& record, std::int64_t changedUtc)
+// Where the share tells when the record was made (`bornUtc`), that is when
+// the holder took the database, on the same clock as its last sign of life:
+// the holder's own clock may be ahead of the share's or behind it.
+std::int64_t lastSignOf(HolderRecord& record, std::int64_t changedUtc, std::int64_t bornUtc)
 {
+    if (record.sinceUtc != 0 && bornUtc > 0) record.sinceUtc = bornUtc;
     return std::max(record.sinceUtc, changedUtc);
 }
 
@@ -262,7 +266,8 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
     const platform::sys::Workstation self = platform::sys::ThisWorkstation();
     std::string text;
     struct stat info {};
-    const int err = readRecord(finding.recordPath, text, &finding.lastSignUtc, &info);
+    std::int64_t born = 0;
+    const int err = readRecord(finding.recordPath, text, &finding.lastSignUtc, &info, &born);
     struct stat st {};
     if (err != 0 && ::lstat(finding.recordPath.c_str(), &st) != 0) {
         // No record: whether one could be made tells whether the folder can keep it.
@@ -302,7 +307,7 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
         finding.cause.clear();
     }
     finding.record = *record;
-    finding.lastSignUtc = lastSignOf(*record, finding.lastSignUtc);
+    finding.lastSignUtc = lastSignOf(finding.record, finding.lastSignUtc, born);
     finding.holder = sameWorkstation(*record, self) ? Holder::ThisWorkstation : Holder::AnotherWorkstation;
     return finding;
 }
@@ -359,9 +364,9 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
                              made.step + ": " + cause + ". Whether another workstation holds the database cannot be told.");
         }
         std::string text, fault;
-        std::int64_t lastSign = 0;
+        std::int64_t lastSign = 0, born = 0;
         struct stat info {};
-        const int err = readRecord(path, text, &lastSign, &info);
+        const int err = readRecord(path, text, &lastSign, &info, &born);
         if (err == ENOENT) continue; // let go meanwhile
         auto record = err == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
         const bool whole = record.has_value();
@@ -373,7 +378,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
                    "The record '" + path.string() + "' of the workstation that holds the database cannot be read (" +
                        (err ? std::string(std::strerror(err)) : fault) +
                        "): whether another workstation holds it cannot be told.");
-        lastSign = lastSignOf(*record, lastSign);
+        lastSign = lastSignOf(*record, lastSign, born);
         const bool ours = sameWorkstation(*record, self);
         if (!ours || !holderEnded(*record, self) || attempt > 0) {
             Finding finding = found(ours ? Holder::ThisWorkstation : Holder::AnotherWorkstation, path);

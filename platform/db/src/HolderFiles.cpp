@@ -175,7 +175,8 @@ MadeRecord makeRecord(const std::filesystem::path& record, const HolderRecord& m
     return made;
 }
 
-int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc, struct stat* info)
+int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc, struct stat* info,
+               std::int64_t* bornUtc)
 {
     text.clear();
     // Never waits for a writer: a pipe or device put in its place is refused, not read.
@@ -189,6 +190,12 @@ int readRecord(const std::filesystem::path& path, std::string& text, std::int64_
     }
     if (changedUtc) *changedUtc = st.st_mtime;
     if (info) *info = st;
+    if (bornUtc) {
+        struct statx born {};
+        *bornUtc = ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &born) == 0 && (born.stx_mask & STATX_BTIME)
+                       ? born.stx_btime.tv_sec
+                       : 0;
+    }
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

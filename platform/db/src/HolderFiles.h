@@ -52,9 +52,11 @@ struct MadeRecord {
 MadeRecord makeRecord(const std::filesystem::path& record, const HolderRecord& mine, mode_t mode);
 
 // The record at `path`: its text (`info` the file's status, `changedUtc`
-// when it last changed), 0; or the errno (ENOENT where there is none).
+// when it last changed, `bornUtc` when it was made where the file system
+// tells it, else 0; both on the file system's clock), 0; or the errno
+// (ENOENT where there is none).
 int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc = nullptr,
-               struct stat* info = nullptr);
+               struct stat* info = nullptr, std::int64_t* bornUtc = nullptr);
 
 // Who made the record without content at `record` (`info` its status): the
 // mark of the second name it keeps beside it. One made in place has no

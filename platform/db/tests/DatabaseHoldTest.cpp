@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -130,6 +131,33 @@ TEST_F(DatabaseHoldTest, AWriteCutShortIsToldByItsOwnCause)
 // that ended, another workstation, or a copy of this system made from the
 // same image (this machine's identity, a name and a boot of its own).
 enum class Maker { Here, Elsewhere, Clone };
+
+// Another workstation whose clock is ahead of the share's or behind it: its
+// refusal tells since when it holds and its last sign of life on the
+// share's clock, the one before the other.
+TEST_F(DatabaseHoldTest, SinceAndLastSignOfLifeAreToldOnTheSharesClock)
+{
+    for (const std::int64_t skew : {3600, -3600}) {
+        SCOPED_TRACE(skew);
+        HolderRecord other = Ended("elsewhere", "EXAM-ROOM");
+        const std::int64_t now = std::time(nullptr);
+        other.sinceUtc = now + skew;
+        Write(record, other.text());
+        struct statx made {};
+        ASSERT_EQ(::statx(AT_FDCWD, record.c_str(), 0, STATX_BTIME | STATX_MTIME, &made), 0);
+        EXPECT_THROW(DatabaseHold::claim(lock), platform::db::DbError);
+        const auto refused = DatabaseHold::lastRefusal(lock);
+        ASSERT_TRUE(refused);
+        for (const DatabaseHold::Finding& found : {*refused, DatabaseHold::inspect(lock)}) {
+            EXPECT_EQ(found.lastSignUtc, made.stx_mtime.tv_sec);
+            if (made.stx_mask & STATX_BTIME) {
+                EXPECT_EQ(found.record.sinceUtc, made.stx_btime.tv_sec);
+            }
+            EXPECT_LE(found.record.sinceUtc, found.lastSignUtc);
+        }
+        fs::remove(record);
+    }
+}
 
 // What a claim finds beside the lock file, left by a process that ended.
 struct Left {
