@@ -119,34 +119,48 @@ class CutOnAMediumWithoutLinks : public OnAMedium,
                                  public ::testing::TestWithParam<std::tuple<Medium, CallFault, Act>> {};
 
 // A cut or a crash at each file call of a start or of its release, with
-// names made kept or lost and writes not synced lost: the next start holds
-// without asking and leaves nothing once it lets go.
+// names made kept or lost and writes not synced lost, or that call failed
+// (a broken medium, a full disk) and the program going on to its end: the
+// next start holds without asking and leaves nothing once it lets go.
 TEST_P(CutOnAMediumWithoutLinks, TheNextStartHoldsWithoutAsking)
 {
     const auto& [medium, fault, act] = GetParam();
+    const bool ends = beacon::testing::IsPowerCut(fault);
     int cuts = 0;
     for (int nth = 1;; ++nth) {
         SCOPED_TRACE("at call " + std::to_string(nth));
         for (const std::string& name : Beside()) fs::remove(dir.path() / name);
         std::shared_ptr<DatabaseHold> hold;
-        const bool cut = beacon::testing::RunWithCallFault(
-            dir.path().string(), nth, fault,
-            [&] {
-                if (!beacon::testing::RefuseCalls(medium.refused)) ::_exit(6);
-                try {
-                    if (act == Act::Exit) hold = DatabaseHold::claim(lock);
-                } catch (...) {
-                    ::_exit(7);
-                }
-            },
-            [&] {
-                try {
-                    if (act == Act::Start) hold = DatabaseHold::claim(lock);
-                    else hold->release();
-                } catch (...) {
-                    ::_exit(8);
-                }
-            });
+        const auto sweep = [&] {
+            return beacon::testing::RunWithCallFault(
+                dir.path().string(), nth, fault,
+                [&] {
+                    if (!beacon::testing::RefuseCalls(medium.refused)) ::_exit(6);
+                    try {
+                        if (act == Act::Exit) hold = DatabaseHold::claim(lock);
+                    } catch (...) {
+                        ::_exit(7);
+                    }
+                },
+                [&] {
+                    try {
+                        if (act == Act::Start) hold = DatabaseHold::claim(lock);
+                        // A failed call is told; the program goes on to its end and lets go.
+                        if (act == Act::Exit || (!ends && hold)) hold->release();
+                    } catch (...) {
+                        if (ends) ::_exit(8);
+                    }
+                });
+        };
+        bool cut = false;
+        if (ends) {
+            cut = sweep();
+        } else {
+            // In a process of its own, which the medium's refusals stay with.
+            const std::string told = beacon::testing::ToldByAChild([&] { return std::string(sweep() ? "failed" : "ran"); });
+            ASSERT_TRUE(told == "failed" || told == "ran") << told;
+            cut = told == "failed";
+        }
         if (!cut) break;
         ++cuts;
         const Names left = Beside();
@@ -160,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cuts, CutOnAMediumWithoutLinks,
     ::testing::Combine(::testing::ValuesIn(kWithoutLinks),
                        ::testing::Values(CallFault::Crash, CallFault::PowerCutNamesKept, CallFault::PowerCut,
-                                         CallFault::PowerCutJournaled),
+                                         CallFault::PowerCutJournaled, CallFault::IoError, CallFault::DiskFull),
                        ::testing::Values(Act::Start, Act::Exit)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" +
