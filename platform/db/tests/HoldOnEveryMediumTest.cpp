@@ -4,12 +4,15 @@
 // the medium does. The record is made and goes as on any other medium, and
 // whatever a cut, a crash or a full disk leaves of a process of this
 // workstation that ended, the next start settles without asking.
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,6 +115,60 @@ INSTANTIATE_TEST_SUITE_P(Media, EveryMedium,
                          ::testing::Values(kFuseWithoutModes, kShareWithoutModes, kFat, kFatThroughFuse,
                                            kShareWithoutLinks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The medium turns read-only while a run holds (a share remounted so, a
+// medium that fails): a start meanwhile is refused by that cause, the
+// run's release fails and the run ends; once the medium can be written
+// again, the next start settles what the run left.
+TEST_P(EveryMedium, ARunWhoseMediumTurnsReadOnlyIsSettledByTheNextStart)
+{
+    const Medium& medium = GetParam();
+    const std::string told = beacon::testing::ToldByAChild([&]() -> std::string {
+        // The folder on a small file system of this process's own.
+        const std::string folder = dir.path().string(), aside = folder + ".before";
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return "no mounts";
+        fs::copy(folder, aside, fs::copy_options::recursive);
+        if (::mount("beacon-read-only", folder.c_str(), "tmpfs", 0, "size=1m") != 0) return "no mounts";
+        fs::copy(aside, folder, fs::copy_options::recursive);
+        fs::remove_all(aside);
+        if (!beacon::testing::RefuseCalls(medium.refused)) return "the medium's refusals could not be set";
+        int held[2], letGo[2];
+        if (::pipe(held) != 0 || ::pipe(letGo) != 0) return "no pipe";
+        const pid_t run = ::fork();
+        if (run == 0) {
+            char byte = 0;
+            try {
+                auto hold = DatabaseHold::claim(lock);
+                (void)!::write(held[1], "h", 1);
+                (void)!::read(letGo[0], &byte, 1);
+                hold->release();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        char byte = 0;
+        if (::read(held[0], &byte, 1) != 1) return "the run did not hold";
+        const auto remount = [&](unsigned long flags) {
+            return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | flags, nullptr) == 0;
+        };
+        if (!remount(MS_RDONLY)) return "could not remount read-only";
+        std::string meanwhile = "held";
+        try {
+            DatabaseHold::claim(lock);
+        } catch (const std::exception& e) {
+            meanwhile = e.what();
+        }
+        (void)!::write(letGo[1], "g", 1);
+        ::waitpid(run, nullptr, 0);
+        if (meanwhile.find(std::strerror(EROFS)) == std::string::npos) return "a start meanwhile: " + meanwhile;
+        if (Beside() != Names{"Beacon.lock.holder"}) return "the run left " + Joined(Beside());
+        if (!remount(0)) return "could not remount writable";
+        return Start(medium, true);
+    });
+    if (told == "no mounts") GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(told, "");
+}
 
 enum class Act { Start, Exit };
 
