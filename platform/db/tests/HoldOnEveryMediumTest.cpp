@@ -116,6 +116,27 @@ INSTANTIATE_TEST_SUITE_P(Media, EveryMedium,
                                            kShareWithoutLinks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A start while another process holds is refused as held by it and leaves
+// nothing of its own beside the record.
+TEST_P(EveryMedium, AStartWhileAnotherHoldsIsRefusedAndLeavesNothing)
+{
+    const Medium& medium = GetParam();
+    EXPECT_EQ(beacon::testing::ToldByAChild([&]() -> std::string {
+                  if (!beacon::testing::RefuseCalls(medium.refused)) return "the medium's refusals could not be set";
+                  auto hold = DatabaseHold::claim(lock);
+                  const Names held = Beside();
+                  const std::string refused = beacon::testing::ToldByAChild([&] {
+                      DatabaseHold::claim(lock);
+                      return std::string("held");
+                  });
+                  if (refused.find("is held by process") == std::string::npos) return "the other start: " + refused;
+                  if (Beside() != held) return "beside the record: " + Joined(Beside());
+                  hold->release();
+                  return "";
+              }),
+              "");
+}
+
 // The medium turns read-only while a run holds (a share remounted so, a
 // medium that fails): a start meanwhile is refused by that cause, the
 // run's release fails and the run ends; once the medium can be written
