@@ -68,17 +68,35 @@ int Sync(sqlite3_file* f, int flags)
 }
 std::mutex lockLetGoMutex;
 LockLetGo lockLetGo;
+DatabaseRead databaseRead;
+
+// The hook set for a scope, or an empty one.
+template <class Hook>
+Hook hookOf(const Hook& set)
+{
+    std::lock_guard lock(lockLetGoMutex);
+    return set;
+}
+
+template <class Hook>
+void setHook(Hook& slot, Hook hook)
+{
+    std::lock_guard lock(lockLetGoMutex);
+    slot = std::move(hook);
+}
+
+int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (Of(f)->database && Of(f)->path)
+        if (const DatabaseRead hook = hookOf(databaseRead); hook && hook(Of(f)->path)) return SQLITE_IOERR_READ;
+    return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
 
 int Unlock(sqlite3_file* f, int level)
 {
     const int rc = Real(f)->pMethods->xUnlock(Real(f), level);
     if (rc != SQLITE_OK || !Of(f)->database || !Of(f)->path) return rc;
-    LockLetGo hook;
-    {
-        std::lock_guard lock(lockLetGoMutex);
-        hook = lockLetGo;
-    }
-    if (hook) hook(Of(f)->path, level);
+    if (const LockLetGo hook = hookOf(lockLetGo)) hook(Of(f)->path, level);
     return rc;
 }
 
@@ -113,17 +131,13 @@ int Delete(sqlite3_vfs*, const char* path, int syncFolder)
 
 } // namespace
 
-ScopedLockLetGo::ScopedLockLetGo(LockLetGo hook)
-{
-    std::lock_guard lock(lockLetGoMutex);
-    lockLetGo = std::move(hook);
-}
+ScopedLockLetGo::ScopedLockLetGo(LockLetGo hook) { setHook(lockLetGo, std::move(hook)); }
 
-ScopedLockLetGo::~ScopedLockLetGo()
-{
-    std::lock_guard lock(lockLetGoMutex);
-    lockLetGo = nullptr;
-}
+ScopedLockLetGo::~ScopedLockLetGo() { setHook(lockLetGo, LockLetGo()); }
+
+ScopedDatabaseRead::ScopedDatabaseRead(DatabaseRead hook) { setHook(databaseRead, std::move(hook)); }
+
+ScopedDatabaseRead::~ScopedDatabaseRead() { setHook(databaseRead, DatabaseRead()); }
 
 void UseFaultableDatabaseFiles()
 {
@@ -131,6 +145,7 @@ void UseFaultableDatabaseFiles()
     std::call_once(once, [] {
         underlying = sqlite3_vfs_find(nullptr);
         methods = Layer::Methods();
+        methods.xRead = Read;
         methods.xWrite = Write;
         methods.xTruncate = Truncate;
         methods.xSync = Sync;

@@ -35,4 +35,18 @@ public:
     ScopedLockLetGo& operator=(const ScopedLockLetGo&) = delete;
 };
 
+// Called, in the engine's thread, before each read of a database file (a
+// main file, not a journal): another workstation's step run there lands in
+// the middle of what the engine is reading. True fails that read as a
+// failing medium or share does (an I/O error). Process-wide; set for a scope.
+using DatabaseRead = std::function<bool(const std::string& database)>;
+
+class ScopedDatabaseRead {
+public:
+    explicit ScopedDatabaseRead(DatabaseRead hook);
+    ~ScopedDatabaseRead();
+    ScopedDatabaseRead(const ScopedDatabaseRead&) = delete;
+    ScopedDatabaseRead& operator=(const ScopedDatabaseRead&) = delete;
+};
+
 } // namespace beacon::testing

@@ -73,6 +73,14 @@ bool createConnection(std::shared_ptr<platform::db::Connection>& out)
     }
 }
 
+void logNoLongerHeld(const platform::db::DatabaseHold& hold)
+{
+    WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED",
+                  ("CoDatabaseAccess: The database is no longer held by this program: the record of its hold '" +
+                   hold.recordPath().string() + "' was removed or replaced, or cannot be read now.")
+                      .c_str());
+}
+
 } // namespace
 
 HRESULT CoDatabaseAccess::UpdateRegistry(bool registering)
@@ -383,6 +391,17 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
     if (SUCCEEDED(hr) && !kept) hr = LockDatabaseAccess();
     if (SUCCEEDED(hr) && !kept) hr = SettleReplacement();
     if (SUCCEEDED(hr)) hr = OpenUnderHold();
+    // The step that kept the hold has made its change, and the database it
+    // left is the one in use: a call on the share that failed once (the
+    // record of the hold or the database not read) is tried again before
+    // the open is told failed, as long as the hold is still kept.
+    if (FAILED(hr) && kept && HoldKept()) {
+        CloseDataConnection(CLIENT_SIDE_CURSOR);
+        CloseDataConnection(SERVER_SIDE_CURSOR);
+        logCode(hr, "CoDatabaseAccess::Open - failed, tried again");
+        hr = KeptHoldStillHeld();
+        if (SUCCEEDED(hr)) hr = OpenUnderHold();
+    }
     if (FAILED(hr)) {
         // Nothing a failed Open took stays open, whichever step failed: the
         // connections go, and the lock too unless it was kept for the step
@@ -414,10 +433,7 @@ HRESULT CoDatabaseAccess::KeptHoldStillHeld()
 {
     const auto& hold = state().lock->hold();
     if (!hold || hold->stillOurs()) return S_OK;
-    WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED",
-                  ("CoDatabaseAccess: The database is no longer held by this program: the record of its hold '" +
-                   hold->recordPath().string() + "' was removed or replaced, or cannot be read now.")
-                      .c_str());
+    logNoLongerHeld(*hold);
     // Lost for good, there is nothing left to keep; a record that cannot be
     // read now keeps the hold for the next try.
     if (hold->lost()) ReleaseDatabaseLock();
@@ -431,7 +447,13 @@ HRESULT CoDatabaseAccess::CloseKeepingHold(DWORD dwAccessKey)
 
 HRESULT CoDatabaseAccess::Hold()
 {
-    if (state().key != 0) return E_DBA_INVALID_ARG;
+    if (state().key != 0) {
+        // Open: whether its hold is still this program's, asked of the record.
+        const auto& hold = state().lock ? state().lock->hold() : nullptr;
+        if (!hold || hold->stillOurs()) return S_OK;
+        logNoLongerHeld(*hold);
+        return E_DBA_DATABASE_ACCESS_DENIED;
+    }
     if (HoldKept()) return KeptHoldStillHeld();
     HRESULT hr = CheckLockFile();
     if (SUCCEEDED(hr)) hr = LockDatabaseAccess();

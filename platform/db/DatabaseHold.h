@@ -23,6 +23,7 @@
 // over: only the clinic knows whether that workstation is off, and it
 // removes the record once it does; what another workstation left beside
 // the record goes once a claim here has put its own record in place.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -75,6 +76,29 @@ public:
     // removed it, another workstation took the database) the hold is lost
     // for good and nothing more may be written.
     bool stillOurs();
+    // Whether the hold is still this process's, the record asked only when
+    // the last sure sign of the hold (the record made, or read as this
+    // hold's) is older than a moment, or a call on the share failed since
+    // it (doubt). A network that hung for longer than a moment is so asked
+    // again before anything more is written.
+    bool stillOursWithinMoment();
+    // A call on the database's files failed (an I/O error on the share):
+    // the next stillOursWithinMoment asks the record.
+    void doubt();
+    // How long a sure sign of the hold counts without asking the record.
+    static constexpr std::chrono::milliseconds kMoment{1000};
+    // The clock moments are measured by: the steady clock, or a test's own
+    // (null gives the steady clock back). Process-wide.
+    using SteadyNow = std::chrono::steady_clock::time_point (*)();
+    static void useClock(SteadyNow now);
+    // How many times this process has looked at the records of its holds:
+    // what a step costs on a share, for measures.
+    static std::uint64_t recordLooks();
+    // Tests: asked before each look at a record, as a share that answers
+    // with an error does; an errno fails that look, 0 lets it run. Null:
+    // none. Process-wide.
+    using LookFault = int (*)();
+    static void failLooks(LookFault fault);
     // Whether stillOurs found the hold lost for good (not only unreadable now).
     bool lost();
     // Why stillOurs could not read the record when it last could not (an
@@ -92,6 +116,10 @@ private:
     class Keeper;
     DatabaseHold(std::filesystem::path recordPath, std::string token);
     bool isOurs(const std::filesystem::path& path);
+    // Reads the record (under mutex_) and notes what it found.
+    enum class Seen { Ours, Another, Gone, Unreadable };
+    bool askRecord();
+    Seen lookAtRecord();
 
     std::filesystem::path recordPath_;
     std::string token_;
@@ -103,6 +131,8 @@ private:
     std::mutex mutex_;
     bool lost_ = false;
     int unreadable_ = 0;
+    std::chrono::steady_clock::time_point lastSure_; // the last sure sign of the hold
+    bool doubted_ = false;                           // a call failed since
     bool released_ = false;
 };
 

@@ -6,11 +6,14 @@
 // writes nothing more.
 #include <fcntl.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +24,12 @@
 #include <vector>
 
 #include "VelDBAccess/VelDBAccess.h"
+#include "platform/db/DatabaseHold.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/HolderRecord.h"
 #include "platform/sys/FileFaults.h"
 #include "testing/DatabaseFileFaults.h"
+#include "testing/FreshProcess.h"
 #include "testing/OtherWorkstation.h"
 #include "testing/TempBeaconDatabase.h"
 
@@ -36,6 +41,19 @@ constexpr const char* kRefused = beacon::testing::OtherWorkstation::kRefused;
 
 using Probe = beacon::testing::OtherWorkstation;
 
+constexpr const char* kInsertAlone = "INSERT INTO PATIENT (PatientID, LastName) VALUES ('ALONE', 'A')";
+
+// The hold's moments are measured on a clock the tests move on: what the
+// clinic and the other workstation do comes a while after the holder's last
+// sure sign of its hold (longer than DatabaseHold::kMoment), as it does
+// where a person removes the record by hand.
+std::atomic<int> minutesPassed{0};
+std::chrono::steady_clock::time_point movedClock()
+{
+    return std::chrono::steady_clock::now() + std::chrono::minutes(minutesPassed.load());
+}
+void aWhileLater() { ++minutesPassed; }
+
 class WorkstationsOnOneShare : public ::testing::Test {
 public:
     void SetUp() override
@@ -43,10 +61,12 @@ public:
         ::setenv("BEACON_TEST_LOCKS_PER_PROCESS", "1", 1);
         ::setenv("BEACON_TEST_WORKSTATION", kThisWorkstation, 1);
         record = platform::db::HolderRecord::pathBeside(install.LockPath());
+        platform::db::DatabaseHold::useClock(movedClock);
     }
     void TearDown() override
     {
         close();
+        platform::db::DatabaseHold::useClock(nullptr);
         ::unsetenv("BEACON_TEST_LOCKS_PER_PROCESS");
         ::unsetenv("BEACON_TEST_WORKSTATION");
     }
@@ -72,15 +92,73 @@ public:
         return platform::db::connectionOf(lent);
     }
     // The patients stored, as another program reads the file.
-    std::int64_t patients() const
+    std::int64_t patients() const { return std::stoll(ask(install.DatabasePath(), "SELECT count(*) FROM PATIENT")); }
+    // The one value `sql` gives on `database`, read through the engine's
+    // own files alone, as another program reads them; "" when it fails.
+    static std::string ask(const std::string& database, const char* sql)
     {
-        auto reader = platform::db::Connection::create();
-        reader->setMode(platform::db::ConnectMode::Read);
-        reader->open(install.DatabasePath());
-        auto rs = platform::db::Recordset::create();
-        rs->open("SELECT count(*) FROM PATIENT", reader, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
-                 platform::db::CommandType::Text);
-        return rs->value(0).toInt64();
+        sqlite3* db = nullptr;
+        std::string answer;
+        if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+                if (const unsigned char* text = sqlite3_column_text(stmt, 0)) answer = reinterpret_cast<const char*>(text);
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return answer;
+    }
+    // Whether the file is a whole database, and the patients it holds.
+    static std::string stateOf(const std::string& database)
+    {
+        return ask(database, "PRAGMA integrity_check") + " " +
+               ask(database, "SELECT group_concat(PatientID || ':' || LastName, ';') FROM "
+                             "(SELECT PatientID, LastName FROM PATIENT ORDER BY PatientID)");
+    }
+    // The database as another workstation's commit of `sql` leaves it from
+    // `now` (made on a copy by the engine's own files).
+    std::string laterState(const std::string& now, const char* sql) const
+    {
+        const std::string copy = install.Root() + "/other-workstation.db";
+        putBytes(copy, now);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        std::string later = bytesOf(copy);
+        std::filesystem::remove(copy);
+        return later;
+    }
+    static std::string bytesOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Writes the file in place, as another workstation's writes reach it.
+    static void putBytes(const std::string& path, const std::string& bytes)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    }
+    // The record of this workstation's hold removed, as the clinic does, or
+    // replaced by another workstation's, which took the database since.
+    platform::db::HolderRecord takeRecordAway(bool replaced)
+    {
+        platform::db::HolderRecord other;
+        other.workstation = "EXAM-ROOM";
+        other.machineId = "elsewhere";
+        other.bootId = "its-boot";
+        other.pid = 4242;
+        other.token = "theirs";
+        if (replaced) {
+            writeText(record.string() + ".new", other.text());
+            std::filesystem::rename(record.string() + ".new", record);
+        } else {
+            std::filesystem::remove(record);
+        }
+        return other;
     }
     std::string recordText() const
     {
@@ -217,18 +295,7 @@ TEST_F(WorkstationsOnOneShare, AHolderThatLostItsRecordWritesNothing)
         const std::int64_t before = patients();
         connection->beginTrans();
         connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('IN-TRANSACTION', 'A')");
-        platform::db::HolderRecord other;
-        other.workstation = "EXAM-ROOM";
-        other.machineId = "elsewhere";
-        other.bootId = "its-boot";
-        other.pid = 4242;
-        other.token = "theirs";
-        if (replaced) {
-            writeText(record.string() + ".new", other.text());
-            std::filesystem::rename(record.string() + ".new", record);
-        } else {
-            std::filesystem::remove(record);
-        }
+        const platform::db::HolderRecord other = takeRecordAway(replaced);
         EXPECT_THROW(connection->commitTrans(), platform::db::DbError);
         EXPECT_THROW(connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('ALONE', 'B')"),
                      platform::db::DbError);
@@ -253,6 +320,7 @@ TEST_F(WorkstationsOnOneShare, AHolderThatLostItsRecordTouchesTheDatabaseFilesNo
     ASSERT_EQ(open(), S_OK);
     auto connection = server();
     std::filesystem::remove(record);
+    aWhileLater();
     Probe other("hold", "EXAM-ROOM");
     ASSERT_EQ(other.line(), kOpened);
     const std::int64_t before = patients();
@@ -322,5 +390,269 @@ TEST_F(WorkstationsOnOneShare, ARecordThatCannotBeReadNowRefusesByItsCauseUntilI
     close();
     EXPECT_FALSE(std::filesystem::exists(record));
 }
+
+// A share whose client reconnected by itself answers the first look at the
+// record after the drop as if the record were not there. The holder looks
+// again and, its record still there and its own, goes on: the save is
+// stored, later saves too, and its Exit removes the record. Where another
+// workstation took the database meanwhile it says so.
+std::atomic<int> looksAnsweredGone{0};
+
+TEST_F(WorkstationsOnOneShare, AfterTheSharesClientReconnectedTheHolderGoesOnWhileItsRecordIsItsOwn)
+{
+    struct Case {
+        const char* name;
+        int answeredGone; // looks the share answers as if the record were not there
+        bool takenMeanwhile;
+        bool stored;
+    };
+    for (const Case& c : {Case{"reconnected", 1, false, true}, Case{"taken meanwhile", 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open(), S_OK);
+        auto connection = server();
+        const std::int64_t before = patients();
+        const platform::db::HolderRecord other = c.takenMeanwhile ? takeRecordAway(true) : platform::db::HolderRecord{};
+        aWhileLater();
+        looksAnsweredGone = c.answeredGone;
+        platform::db::DatabaseHold::failLooks([] { return looksAnsweredGone-- > 0 ? ENOENT : 0; });
+        try {
+            connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('AFTER-DROP', 'A')");
+            EXPECT_TRUE(c.stored);
+        } catch (const platform::db::DbError& e) {
+            EXPECT_FALSE(c.stored) << e.what();
+            EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos) << e.what();
+        }
+        platform::db::DatabaseHold::failLooks(nullptr);
+        EXPECT_EQ(patients(), before + (c.stored ? 1 : 0));
+        if (c.stored) {
+            EXPECT_NO_THROW(connection->execute(kInsertAlone));
+            EXPECT_EQ(patients(), before + 2);
+        }
+        close();
+        EXPECT_EQ(std::filesystem::exists(record), c.takenMeanwhile);
+        if (c.takenMeanwhile) {
+            EXPECT_EQ(recordText(), other.text());
+        }
+        std::filesystem::remove(record);
+    }
+}
+
+// A step of several reads and a save, a while after the step before: the
+// record is read once as the step begins and once at the save's commit,
+// however many transactions the step's reads take.
+TEST_F(WorkstationsOnOneShare, AStepReadsTheRecordOnceAndItsCommitOnceMore)
+{
+    ASSERT_EQ(open(), S_OK);
+    auto connection = server();
+    aWhileLater();
+    const std::uint64_t before = platform::db::DatabaseHold::recordLooks();
+    for (int read = 0; read < 5; ++read) {
+        auto rs = platform::db::Recordset::create();
+        rs->open("SELECT count(*) FROM PATIENT", connection, platform::db::CursorType::Static,
+                 platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    }
+    connection->beginTrans();
+    connection->execute(kInsertAlone);
+    connection->commitTrans();
+    EXPECT_EQ(platform::db::DatabaseHold::recordLooks() - before, 2u);
+    close();
+}
+
+// Another program switched the database to a write-ahead log, with which
+// the engine keeps its shared lock on the file from one transaction to the
+// next: a holder whose record was replaced is still refused at its next
+// read, and at its Exit leaves the other's record where it is.
+TEST_F(WorkstationsOnOneShare, WithAWriteAheadLogAHolderThatLostItsRecordReadsNothingMore)
+{
+    beacon::testing::UseFaultableDatabaseFiles();
+    ASSERT_EQ(open(), S_OK);
+    auto connection = server();
+    EXPECT_EQ(ask(install.DatabasePath(), "PRAGMA journal_mode = WAL"), "wal");
+    const auto count = [&] {
+        auto rs = platform::db::Recordset::create();
+        rs->open("SELECT count(*) FROM PATIENT", connection, platform::db::CursorType::Static,
+                 platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    };
+    EXPECT_NO_THROW(count());
+    const platform::db::HolderRecord other = takeRecordAway(true);
+    aWhileLater();
+    try {
+        count();
+        ADD_FAILURE() << "not refused";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos) << e.what();
+    }
+    std::vector<std::string> touched;
+    {
+        platform::sys::ScopedFileFault watch([&](platform::sys::FileOperation operation, const std::string& from,
+                                                 const std::string& to) {
+            if (operation != platform::sys::FileOperation::Read &&
+                (from.rfind(record.string(), 0) == 0 || to.rfind(record.string(), 0) == 0))
+                touched.push_back(from + " " + to);
+            return DWORD{ERROR_SUCCESS};
+        });
+        close();
+    }
+    EXPECT_EQ(touched, std::vector<std::string>{});
+    EXPECT_EQ(recordText(), other.text());
+    std::filesystem::remove(record);
+}
+
+// Fills the database with patients enough for a read or a commit to take
+// many calls.
+void addPatients(platform::db::Connection& connection, const std::string& prefix, int count)
+{
+    connection.beginTrans();
+    for (int i = 0; i < count; ++i)
+        connection.execute("INSERT INTO PATIENT (PatientID, LastName) VALUES (?, ?)",
+                           {platform::db::Value(prefix + std::to_string(i)),
+                            platform::db::Value(std::string(300, static_cast<char>('a' + i % 26)))});
+    connection.commitTrans();
+}
+
+// The record of the holder removed or replaced (true) at each stage of a
+// step, another workstation writing the database meanwhile, its locks not
+// seen here.
+class RecordTakenAway : public WorkstationsOnOneShare, public ::testing::WithParamInterface<bool> {
+public:
+    // Back to the database `before` and no record, with the broker closed.
+    void putBack(const std::string& before)
+    {
+        close();
+        std::filesystem::remove(record);
+        std::filesystem::remove(install.DatabasePath() + "-journal");
+        putBytes(install.DatabasePath(), before);
+    }
+};
+
+// ... before a backup's read and at each of its reads of the database: no
+// copy read while the hold was lost is told done, so every copy told done is
+// whole and of one state; every later write of the holder is refused.
+TEST_P(RecordTakenAway, AtEachReadOfABackupNoCopyIsToldDoneUnlessWholeAndOfOneState)
+{
+    beacon::testing::UseFaultableDatabaseFiles();
+    const std::string database = install.DatabasePath();
+    const std::string target = install.Root() + "/backup.db";
+    ASSERT_EQ(open(), S_OK);
+    addPatients(*server(), "P", 300);
+    close();
+    const std::string before = bytesOf(database);
+    const std::string later = laterState(before, "UPDATE PATIENT SET LastName = 'CHANGED ' || LastName;"
+                                                 "DELETE FROM PATIENT WHERE rowid % 3 = 0;"
+                                                 "INSERT INTO PATIENT (PatientID, LastName) VALUES ('OTHER', 'B')");
+    const std::string whole = stateOf(database);
+    ASSERT_EQ(whole.rfind("ok ", 0), 0u) << whole;
+    int stage = 0;
+    for (bool changed = true; changed; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        changed = false;
+        std::filesystem::remove(target);
+        ASSERT_EQ(open(), S_OK);
+        auto connection = server();
+        auto reader = platform::db::Connection::create();
+        reader->setMode(platform::db::ConnectMode::Read);
+        reader->open(database);
+        const auto otherWorkstationWrites = [&] {
+            aWhileLater();
+            takeRecordAway(GetParam());
+            putBytes(database, later);
+            changed = true;
+        };
+        if (stage == 0) otherWorkstationWrites();
+        int reads = 0;
+        try {
+            const beacon::testing::ScopedDatabaseRead during([&](const std::string& path) {
+                if (path == database && ++reads == stage) otherWorkstationWrites();
+                return false;
+            });
+            reader->backupTo(target);
+            EXPECT_FALSE(changed) << "told done, read while another workstation wrote";
+            EXPECT_EQ(stateOf(target), whole);
+        } catch (const platform::db::DbError& e) {
+            EXPECT_TRUE(changed) << e.what();
+            EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos) << e.what();
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+        reader->close();
+        if (changed) {
+            EXPECT_THROW(connection->execute(kInsertAlone), platform::db::DbError);
+        }
+        putBack(before);
+    }
+    EXPECT_GT(stage, 10); // the copy read the file in many calls
+}
+
+// ... at each file call of a save, while the holder's network hangs for a
+// while, and meanwhile another workstation puts the holder's journal back
+// (rolling its commit back) and saves three patients. Once the network
+// answers again the holder writes nothing more (nothing of its commit, no
+// rollback, no journal removed), its save is told failed, and the other's
+// three patients are all there as it left them.
+TEST_P(RecordTakenAway, WhileASaveHangsNothingMoreOfItIsWritten)
+{
+    const bool replaced = GetParam();
+    beacon::testing::InFreshProcess([&] {
+        // The tests' file layer goes over the program's, so a hang comes
+        // between the file calls the program hands over.
+        {
+            auto first = platform::db::Connection::create();
+            first->setMode(platform::db::ConnectMode::Read);
+            first->open(install.DatabasePath());
+        }
+        beacon::testing::UseFaultableDatabaseFiles();
+        const std::string database = install.DatabasePath();
+        const std::string journal = database + "-journal";
+        ASSERT_EQ(open(), S_OK);
+        addPatients(*server(), "P", 100);
+        close();
+        const std::string before = bytesOf(database);
+        const std::string saved = laterState(
+            before, "INSERT INTO PATIENT (PatientID, LastName) VALUES ('B1', 'B'), ('B2', 'B'), ('B3', 'B')");
+        int stage = 1;
+        for (bool hung = true; hung; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            hung = false;
+            ASSERT_EQ(open(), S_OK);
+            auto connection = server();
+            int calls = 0;
+            bool told = true;
+            try {
+                const platform::sys::ScopedFileFault network([&](platform::sys::FileOperation operation,
+                                                                 const std::string& from, const std::string&) {
+                    if (operation == platform::sys::FileOperation::Read || from.rfind(database, 0) != 0 ||
+                        ++calls != stage)
+                        return DWORD{ERROR_SUCCESS};
+                    aWhileLater();
+                    takeRecordAway(replaced);
+                    std::filesystem::remove(journal);
+                    putBytes(database, saved);
+                    hung = true;
+                    return DWORD{ERROR_SUCCESS};
+                });
+                addPatients(*connection, "A", 40);
+            } catch (const platform::db::DbError& e) {
+                told = false;
+                if (hung) {
+                    EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos)
+                        << e.what();
+                }
+            }
+            if (hung) {
+                EXPECT_FALSE(told);
+                EXPECT_TRUE(bytesOf(database) == saved) << "written after the hang: " << stateOf(database);
+                EXPECT_FALSE(std::filesystem::exists(journal));
+                EXPECT_THROW(connection->execute(kInsertAlone), platform::db::DbError);
+                EXPECT_EQ(std::filesystem::exists(record), replaced);
+            } else {
+                EXPECT_TRUE(told);
+            }
+            putBack(before);
+        }
+        EXPECT_GT(stage, 10); // the save wrote in many calls
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordTakenAway, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Replaced" : "Removed"; });
 
 } // namespace

@@ -6,9 +6,14 @@
 // (written straight into the tables). The cost of a save should not grow
 // with the others: the ratio of the time at 4,000 to the time at 0 is the
 // measure. The counter "peak_MiB" is the most the process's resident
-// memory rose above what it held before a save.
+// memory rose above what it held before a save; "record_reads" how many
+// times a save read the record of the database's hold (Beacon.lock.holder),
+// each save coming more than a moment after the step before it, as the
+// clinic's saves do: on a share each read is a round trip.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +22,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseHold.h"
 #include "testing/FixturePatient.h"
 #include "testing/OtherPatients.h"
 #include "testing/bench/PeakMemory.h"
@@ -86,15 +92,27 @@ ComPtr<I> As(IUnknown* object)
     return itf;
 }
 
+// The hold's moments pass between saves without waiting for them.
+std::atomic<int> momentsPassed{0};
+std::chrono::steady_clock::time_point MovedClock()
+{
+    return std::chrono::steady_clock::now() + momentsPassed.load() * platform::db::DatabaseHold::kMoment;
+}
+
 // Times `save` (true when it succeeded) once per iteration and keeps the
 // most the process's memory rose above what it held before one.
 template <class Save, class After>
 void TimeSaves(benchmark::State& state, Save save, After after)
 {
+    platform::db::DatabaseHold::useClock(MovedClock);
     double peak = 0;
+    std::uint64_t reads = 0;
     for (auto _ : state) {
+        momentsPassed += 2;
+        const std::uint64_t before = platform::db::DatabaseHold::recordLooks();
         bool saved = false;
         beacon::bench::TimedWithPeak(state, peak, [&] { saved = save(); });
+        reads += platform::db::DatabaseHold::recordLooks() - before;
         if (!saved) {
             state.SkipWithError("the save failed");
             break;
@@ -104,6 +122,9 @@ void TimeSaves(benchmark::State& state, Save save, After after)
         state.ResumeTiming();
     }
     state.counters["peak_MiB"] = peak / (1 << 20);
+    state.counters["record_reads"] =
+        benchmark::Counter(static_cast<double>(reads), benchmark::Counter::kAvgIterations);
+    platform::db::DatabaseHold::useClock(nullptr);
 }
 
 void BM_SaveNewPatient(benchmark::State& state)

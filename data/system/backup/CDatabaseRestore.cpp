@@ -230,12 +230,13 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         WriteLogLine("E_ODT_FILE_ERR", "Error in CDatabaseRestore::Restore(): an earlier restore is not reverted");
         return VELORVIADATALib::E_ODT_FILE_ERR;
     }
-    // A restore that an ended object left with the database closed is
-    // settled first: its marker is all that tells where the data before it
-    // are. (With the database open, the broker's open has settled it; a
-    // marker left since makes the new one refused.)
+    // A hold lost (its record removed or replaced) stages nothing beside
+    // the database. A restore that an ended object left with the database
+    // closed is settled first: its marker is all that tells where the data
+    // before it are. (With the database open, the broker's open has settled
+    // it; a marker left since makes the new one refused.)
+    if (FAILED(hr = KeepHold())) return hr;
     if (*App().pdwDBAccessKey == 0) {
-        if (FAILED(hr = KeepHold())) return hr;
         const platform::db::SettledReplacement settled = platform::db::settleDatabaseReplacement(database);
         if (settled.found)
             WriteLogLine(settled.error ? "E_ODT_FILE_ERR" : settled.restored ? "RESTORE DONE" : "RESTORE UNDONE",

@@ -892,6 +892,7 @@ enum class RevertFault {
     MarkerFlushFailsOnce,        // the flush of the marker's stage byte (an I/O error)
     MarkerFlushAndEveryCallAfter, // from that flush on (a full disk)
     FolderSyncAfterTheMove,      // the sync of the folder the kept database moved back into
+    ReopenReadFailsOnce,         // the first read of the database put back (a share that did not answer once)
 };
 
 struct RevertFaultCase {
@@ -911,10 +912,16 @@ TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
     ASSERT_EQ(Restore(BackupThenChange()), S_OK);
     const std::string marker = database + ".replacing";
     int markerWrites = 0, folderSyncs = 0;
-    bool failing = false;
+    bool failing = false, movedBack = false, readFailed = false;
+    if (c.fault == RevertFault::ReopenReadFailsOnce) beacon::testing::UseFaultableDatabaseFiles();
     {
+        const beacon::testing::ScopedDatabaseRead read([&](const std::string& path) {
+            if (c.fault != RevertFault::ReopenReadFailsOnce || !movedBack || readFailed || path != database) return false;
+            return readFailed = true;
+        });
         platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from,
                                                  const std::string&) -> DWORD {
+            movedBack = movedBack || (operation == FileOperation::Move && from == kept);
             // The marker's write asks twice: before the byte and before its flush.
             const bool markerFlush = operation == FileOperation::Write && from == marker && ++markerWrites == 2;
             switch (c.fault) {
@@ -925,10 +932,12 @@ TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
             case RevertFault::FolderSyncAfterTheMove:
                 return operation == FileOperation::SyncFolder && ++folderSyncs == 1 ? ERROR_GEN_FAILURE
                                                                                      : ERROR_SUCCESS;
+            case RevertFault::ReopenReadFailsOnce: return ERROR_SUCCESS;
             }
             return ERROR_SUCCESS;
         });
         EXPECT_EQ(restore->RevertDatabase(), c.told);
+        EXPECT_EQ(readFailed, c.fault == RevertFault::ReopenReadFailsOnce);
     }
     Names inUse;
     if (c.inUse) {
@@ -962,6 +971,7 @@ const RevertFaultCase c_revertFaults[] = {
     {"MarkerFlushFailsOnce", RevertFault::MarkerFlushFailsOnce, E_ODT_FILE_ERR, "Backed up"},
     {"MarkerFlushAndEveryCallAfterFail", RevertFault::MarkerFlushAndEveryCallAfter, E_ODT_DISK_FULL, nullptr},
     {"FolderSyncAfterTheMoveFails", RevertFault::FolderSyncAfterTheMove, S_OK, "Current"},
+    {"ReopenReadFailsOnce", RevertFault::ReopenReadFailsOnce, S_OK, "Current"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reverts, RevertFaults, ::testing::ValuesIn(c_revertFaults),
@@ -2395,6 +2405,30 @@ std::map<std::string, std::string> FolderState(const std::string& folder)
             std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
     }
     return state;
+}
+
+// A restore by a workstation whose hold was lost (the clinic removed its
+// record): refused before it stages anything beside the database.
+TEST_F(BackupRestoreTest, ARestoreWhoseHoldWasLostStagesNothing)
+{
+    const std::string backup = BackupThenChange();
+    const std::string folder = platform::sys::DirectoryOf(database);
+    std::filesystem::remove(folder + "/Beacon.lock.holder");
+    const auto before = FolderState(folder);
+    std::vector<std::string> touched;
+    HRESULT hr = S_OK;
+    {
+        platform::sys::ScopedFileFault watch([&](FileOperation operation, const std::string& from,
+                                                 const std::string& to) {
+            if (operation != FileOperation::Read && (from.rfind(folder + "/", 0) == 0 || to.rfind(folder + "/", 0) == 0))
+                touched.push_back(from + " " + to);
+            return DWORD{ERROR_SUCCESS};
+        });
+        hr = Restore(backup);
+    }
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_EQ(touched, std::vector<std::string>{});
+    EXPECT_EQ(FolderState(folder), before); // the database too, byte for byte
 }
 
 enum class HeldStep { Backup, Restore, Revert };

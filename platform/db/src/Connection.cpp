@@ -349,6 +349,10 @@ void Connection::backupTo(const std::filesystem::path& target, const std::filesy
         const int finish = sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) abandon(rc);
         if (finish != SQLITE_OK) abandon(finish);
+        // Read while the hold was this process's from before to after: no
+        // other workstation wrote the file meanwhile, so the copy is one
+        // state of it. Otherwise it is no copy at all.
+        if (!session_->mayTouch()) abandon(detail::GuardedFiles::kRefused);
         if (sqlite3_close(dest) != SQLITE_OK) abandon(SQLITE_IOERR);
         dest = nullptr;
         // Moved as a database: no journal or log of the file it replaces stays under its name.

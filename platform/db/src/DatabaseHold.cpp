@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -101,6 +102,18 @@ std::string describe(const HolderRecord& record, std::int64_t lastSignUtc, bool 
     return (thisWorkstation ? "process " + std::to_string(record.pid) + " of this workstation"
                             : "workstation '" + record.workstation + "' (process " + std::to_string(record.pid) + ")") +
            since + ", last sign of life " + utcText(lastSignUtc);
+}
+
+// The clock moments are measured by (DatabaseHold::useClock).
+std::atomic<DatabaseHold::SteadyNow> clockInUse{nullptr};
+
+std::atomic<std::uint64_t> looks{0};
+std::atomic<DatabaseHold::LookFault> lookFault{nullptr};
+
+std::chrono::steady_clock::time_point steadyNow()
+{
+    const DatabaseHold::SteadyNow now = clockInUse.load();
+    return now ? now() : std::chrono::steady_clock::now();
 }
 
 // The refusals of this process's last claims, by lock file.
@@ -343,6 +356,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
             std::shared_ptr<DatabaseHold> hold(new DatabaseHold(path, mine.token));
             hold->fileOfRecord_ = made.file;
             hold->madeAs_ = made.madeAs;
+            hold->lastSure_ = steadyNow(); // made just now: a sure sign
             const std::string leftovers = settleLeftovers(path, self, made.madeAs, mine.token);
             hold->settled_ = settled.empty() ? leftovers
                                              : leftovers.empty() ? settled : settled + "; " + leftovers;
@@ -437,7 +451,8 @@ void DatabaseHold::release()
         std::lock_guard lock(mutex_);
         if (released_) return;
         released_ = true;
-        removeRecord = !lost_;
+        // Another's record is left where it is, not even moved aside to look.
+        removeRecord = !lost_ && lookAtRecord() != Seen::Another;
     }
     // Each step that did not last (a failed call, a cut) leaves what the
     // next claim of this workstation settles.
@@ -451,28 +466,67 @@ void DatabaseHold::release()
 bool DatabaseHold::stillOurs()
 {
     std::lock_guard lock(mutex_);
+    return askRecord();
+}
+
+bool DatabaseHold::stillOursWithinMoment()
+{
+    std::lock_guard lock(mutex_);
     if (lost_ || released_) return false;
-    if (fileOfRecord_ >= 0) {
-        struct stat there {};
-        if (::lstat(recordPath_.c_str(), &there) != 0) {
-            // A share that cannot be read now tells nothing: no write until it can.
-            unreadable_ = errno == ENOENT ? 0 : errno;
-            if (errno == ENOENT) lost_ = true;
-            return false;
+    if (!doubted_ && unreadable_ == 0 && steadyNow() - lastSure_ < kMoment) return true;
+    return askRecord();
+}
+
+void DatabaseHold::doubt()
+{
+    std::lock_guard lock(mutex_);
+    doubted_ = true;
+}
+
+void DatabaseHold::useClock(SteadyNow now) { clockInUse = now; }
+
+bool DatabaseHold::askRecord()
+{
+    if (lost_ || released_) return false;
+    // A share whose client has just reconnected may answer one call as if
+    // the record were not there: it is looked at once more before the hold
+    // counts as lost.
+    for (int attempt = 0;; ++attempt) {
+        const Seen seen = lookAtRecord();
+        if (seen == Seen::Gone && attempt == 0) continue;
+        if (seen == Seen::Gone || seen == Seen::Another) lost_ = true;
+        if (seen == Seen::Ours) {
+            lastSure_ = steadyNow();
+            doubted_ = false;
         }
-        unreadable_ = 0;
-        if (!isOurs(recordPath_)) lost_ = true;
-        return !lost_;
+        return seen == Seen::Ours;
     }
+}
+
+std::uint64_t DatabaseHold::recordLooks() { return looks.load(); }
+
+DatabaseHold::Seen DatabaseHold::lookAtRecord()
+{
+    ++looks;
     std::string text, fault;
-    const int err = readRecord(recordPath_, text);
+    int err = 0;
+    if (const LookFault injected = lookFault.load()) err = injected();
+    if (err == 0 && fileOfRecord_ >= 0) {
+        struct stat there {};
+        err = ::lstat(recordPath_.c_str(), &there) == 0 ? 0 : errno;
+    } else if (err == 0) {
+        err = readRecord(recordPath_, text);
+    }
     // A share that cannot be read now tells nothing: no write until it can.
     unreadable_ = err == ENOENT ? 0 : err;
-    if (unreadable_ != 0) return false;
-    const auto record = err == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
-    if (!record || record->token != token_) lost_ = true;
-    return !lost_;
+    if (err == ENOENT) return Seen::Gone;
+    if (err != 0) return Seen::Unreadable;
+    if (fileOfRecord_ >= 0) return isOurs(recordPath_) ? Seen::Ours : Seen::Another;
+    const auto record = HolderRecord::parse(text, fault);
+    return record && record->token == token_ ? Seen::Ours : Seen::Another;
 }
+
+void DatabaseHold::failLooks(LookFault fault) { lookFault = fault; }
 
 bool DatabaseHold::lost()
 {

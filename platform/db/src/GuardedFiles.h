@@ -1,19 +1,37 @@
 #pragma once
 // A file layer under every handle the process opens. The main database file
-// of a handle given a guard asks it as each transaction of the handle takes
-// its first lock on the file, and when the guard says no the transaction
-// does not begin: nothing of the file is read, and no journal is looked at,
-// made or rolled back. So a holder that lost the database to another
-// workstation, whose locks it does not see, never reads that workstation's
-// live journal as a hot one, nor writes a journal of its own beside it.
+// of a handle given a guard, and the rollback journal or write-ahead log
+// beside it, are touched only while the guard allows:
+// - a transaction's first lock on the file asks it, unless it had a sure
+//   sign of the hold a moment ago (DatabaseHold::stillOursWithinMoment) (with
+//   a write-ahead log, whose shared lock on the file stays, its lock on the
+//   log's index asks it), and
+//   when the guard says no the transaction does not begin: nothing of the
+//   file is read, and no journal is looked at, made or rolled back;
+// - the exclusive lock a handle takes to put back a journal it found hot
+//   asks it always: that journal may be the live one of another
+//   workstation, whose locks this one does not see;
+// - each write, sync and truncate of the file or its journal, and the
+//   journal's removal, asks it when the last sure sign is older than a
+//   moment or a call on the files failed since (a network that hung, an I/O
+//   error on the share), and once the hold is lost nothing more is written,
+//   a rollback included.
+// So a holder that lost the database to another workstation never reads
+// that workstation's live journal as a hot one, nor writes a journal of its
+// own beside it, nor finishes a commit it began before a hang.
 #include <sqlite3.h>
 
 namespace platform::db::detail {
 
 class FileGuard {
 public:
-    // Whether the handle may touch its database file now.
+    // Whether the handle may touch its database file now: asks the hold.
     virtual bool mayTouch() = 0;
+    // The same, asking the hold only when its last sure sign is older than
+    // a moment or a call failed since.
+    virtual bool mayTouchWithinMoment() = 0;
+    // A call on the file or its journal failed.
+    virtual void doubt() = 0;
 
 protected:
     ~FileGuard() = default;
@@ -23,8 +41,9 @@ class GuardedFiles {
 public:
     // Puts the layer under every handle the process opens from now on (once).
     static void install();
-    // Guards the main database file of `db` (opened since install) by
-    // `guard`; null takes the guard away. The guard outlives the handle.
+    // Guards the main database file of `db` (opened since install), and the
+    // journal beside it, by `guard`; null takes the guard away. The guard
+    // outlives the handle.
     static void guard(sqlite3* db, FileGuard* guard);
     // The result a transaction refused by its guard ends with.
     static constexpr int kRefused = SQLITE_IOERR_LOCK;

@@ -339,6 +339,7 @@ sqlite3* Session::takeReader()
         return nullptr;
     }
     sqlite3_extended_result_codes(reader, 1);
+    GuardedFiles::guard(reader, this);
     // A reader never waits for a lock: a read it cannot begin at once goes
     // through the shared handle, which waits as it always does.
     sqlite3_busy_timeout(reader, 0);
@@ -507,31 +508,69 @@ bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source)
     return true;
 }
 
+namespace {
+
+// The holds guarding each database file of the process, by the file's
+// identity (a session's key without its mode): every session on the file
+// asks them, whoever gave them.
+std::mutex holdsMutex;
+std::map<std::string, std::vector<std::shared_ptr<DatabaseHold>>>& holdsByFile()
+{
+    static auto* map = new std::map<std::string, std::vector<std::shared_ptr<DatabaseHold>>>;
+    return *map;
+}
+
+std::string fileOfKey(const std::string& key) { return key.substr(0, key.rfind(':')); }
+
+} // namespace
+
 void Session::guardCommits(const std::shared_ptr<DatabaseHold>& hold)
 {
-    std::lock_guard lock(guardsMutex_);
-    guards_.push_back(hold);
+    std::lock_guard lock(holdsMutex);
+    holdsByFile()[fileOfKey(key_)].push_back(hold);
 }
 
 void Session::unguardCommits(const std::shared_ptr<DatabaseHold>& hold)
 {
-    std::lock_guard lock(guardsMutex_);
-    if (const auto it = std::find(guards_.begin(), guards_.end(), hold); it != guards_.end()) guards_.erase(it);
+    std::lock_guard lock(holdsMutex);
+    const auto file = holdsByFile().find(fileOfKey(key_));
+    if (file == holdsByFile().end()) return;
+    auto& holds = file->second;
+    if (const auto it = std::find(holds.begin(), holds.end(), hold); it != holds.end()) holds.erase(it);
+    if (holds.empty()) holdsByFile().erase(file);
 }
 
-bool Session::mayTouch()
+std::vector<std::shared_ptr<DatabaseHold>> Session::holds() const
 {
-    std::lock_guard lock(guardsMutex_);
-    for (auto it = guards_.begin(); it != guards_.end(); ++it) {
-        if (std::find(guards_.begin(), it, *it) != it) continue; // asked already
-        if (!(*it)->stillOurs()) {
-            refusedUnreadable_ = (*it)->unreadable();
+    std::vector<std::shared_ptr<DatabaseHold>> distinct;
+    std::lock_guard lock(holdsMutex);
+    const auto file = holdsByFile().find(fileOfKey(key_));
+    if (file == holdsByFile().end()) return distinct;
+    for (const auto& hold : file->second)
+        if (std::find(distinct.begin(), distinct.end(), hold) == distinct.end()) distinct.push_back(hold);
+    return distinct;
+}
+
+bool Session::askHolds(bool (DatabaseHold::*ask)())
+{
+    for (const auto& hold : holds()) {
+        if (!((*hold).*ask)()) {
+            refusedUnreadable_ = hold->unreadable();
             refused_ = true;
             return false;
         }
     }
     refused_ = false;
     return true;
+}
+
+bool Session::mayTouch() { return askHolds(&DatabaseHold::stillOurs); }
+
+bool Session::mayTouchWithinMoment() { return askHolds(&DatabaseHold::stillOursWithinMoment); }
+
+void Session::doubt()
+{
+    for (const auto& hold : holds()) hold->doubt();
 }
 
 } // namespace platform::db::detail

@@ -93,15 +93,18 @@ public:
     void forgetCommit() { reachedCommit_ = false; }
     // The rollback journal's name beside the session's file.
     const std::string& journal() const { return journal_; }
-    // While a hold guards the session, it touches its database file no more
-    // once that hold is no longer this process's (DatabaseHold::stillOurs):
-    // each transaction is refused as it begins (GuardedFiles.h), and a
-    // commit is refused (rolled back). A hold given twice (by two
-    // connections on the session) is asked once. Each guard is taken away
-    // once for each time it was given.
+    // While a hold guards the session's file, every session on that file
+    // in this process (a reading one too) touches it no more once that
+    // hold is no longer this process's (DatabaseHold::stillOurs), and
+    // writes nothing more of it (GuardedFiles.h); a commit is refused
+    // (rolled back) unless the hold is still this process's as it begins.
+    // A hold given twice (by two connections on the session) is asked
+    // once. Each guard is taken away once for each time it was given.
     void guardCommits(const std::shared_ptr<DatabaseHold>& hold);
     void unguardCommits(const std::shared_ptr<DatabaseHold>& hold);
     bool mayTouch() override;
+    bool mayTouchWithinMoment() override;
+    void doubt() override;
     // Whether the session's guard refused when it was last asked.
     bool refusedByGuard() const { return refused_; }
     // The error of that refusal.
@@ -127,8 +130,10 @@ private:
     std::string journal_;
     std::atomic<bool> refused_{false};
     std::atomic<int> refusedUnreadable_{0}; // why the record could not be read then, or 0
-    std::mutex guardsMutex_;
-    std::vector<std::shared_ptr<DatabaseHold>> guards_;
+    // The holds guarding the session's file, distinct.
+    std::vector<std::shared_ptr<DatabaseHold>> holds() const;
+    // What each distinct hold answers (`ask`), noted as the guard's last answer.
+    bool askHolds(bool (DatabaseHold::*ask)());
 };
 
 // Undoes what a savepoint covers and ends it. A savepoint that began the

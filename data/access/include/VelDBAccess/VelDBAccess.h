@@ -60,7 +60,8 @@ struct IHold : IUnknown {
     // Closes both connections and ends the key; the database stays held.
     virtual HRESULT CloseKeepingHold(DWORD dwAccessKey) = 0;
     // With the database closed: takes the hold when none is kept, or tells
-    // whether the kept one is still this program's. S_OK while held;
+    // whether the kept one is still this program's; with it open, tells
+    // whether its hold is still this program's. S_OK while held;
     // E_DBA_DATABASE_ACCESS_DENIED when another holds it or the kept hold
     // was lost (its record removed or replaced), or the lock file's code.
     virtual HRESULT Hold() = 0;

@@ -34,6 +34,11 @@ struct BrisaBench {
         getParameterSetup = drv->get<PFN_JX_GetParameterSetup>("JX_GetParameterSetup");
     }
 
+    // The protocol's own time-outs on the pseudo-terminal, for a test that
+    // counts the driver's tries: on a loaded machine an echo can come later
+    // than a shortened time-out, and each miss is a try more.
+    static void protocolTimeouts() { ::setenv("BEACON_SERIAL_TIMEOUT_PERCENT", "100", 1); }
+
     int32_t online(std::string* meterName = nullptr, std::string* driverName = nullptr)
     {
         char d[JX_NAME_SIZE] = "x", m[JX_NAME_SIZE] = "x";

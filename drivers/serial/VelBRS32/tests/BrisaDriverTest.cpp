@@ -66,6 +66,7 @@ TEST(BrisaDriver, ConnectAndConfigurationPerModel)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.driver) + " " + c.driverName);
         BrisaBench b(c.model, sim::Line::PseudoTerminal, c.driver);
+        if (c.result == 0) BrisaBench::protocolTimeouts(); // the wake-ups are counted
         std::string meterName, driverName;
         ASSERT_EQ(b.online(&meterName, &driverName), c.result);
         EXPECT_EQ(meterName, c.meterName);
