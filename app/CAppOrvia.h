@@ -50,6 +50,7 @@ public:
         MSG_DATABASE_ERROR_5 = 0x4F2F0040,
         MSG_DATABASE_DAMAGED = 0x4F2F0062, // %1 the database file
         MSG_DATABASE_IN_USE = 0x4F2F0086,  // %1 the database file
+        MSG_DATABASE_NEWER = 0x4F2F008E,   // %1 the database file
         MSG_DATABASE_HELD_ELSEWHERE = 0x4F2F008A, // %1 the database file, %2 the workstation, %3 since, %4 last sign of life, %5 the record
         MSG_DATABASE_HOLDER_UNREADABLE = 0x4F2F008B, // %1 the database file, %2 the record, %3 why
         MSG_DATABASE_HOLD_UNTOLD = 0x4F2F008D, // %1 the database file, %2 why
@@ -141,6 +142,13 @@ private:
     // the user kept the file, another start of the installation asks about
     // it, or it could not be set aside or written again.
     bool SetDamagedHivesAside();
+    // Opens the program's registry keys. User settings this account cannot
+    // write (a first start while the disk of the home folder is full, a home
+    // folder it may not write or none at all) are told by that cause, with
+    // the registry's words, and end the program (false): nothing of the
+    // installation is missing. A failure of the installation's key is
+    // raised as before.
+    bool OpenSettings();
     void ReadLocale();
     void LoadSatellites(bool& localeSet);
     bool CreateDataServers();

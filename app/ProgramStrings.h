@@ -2,7 +2,8 @@
 // The few texts the program carries in its own code, for when no satellite
 // can be loaded: the resources-missing box (entries 1 and 2), and what is
 // told about a damaged registry file, which is read before the language is
-// known (entries 3 to 8; %1... are inserts).
+// known (entries 3 to 8), and user settings that cannot be written (entries
+// 9 and 10; %1... are inserts).
 #include <cstdint>
 
 enum : std::uint32_t {
@@ -18,6 +19,9 @@ enum : std::uint32_t {
     IDS_HIVE_NOT_SET_ASIDE = 7,
     // %1 the damaged copy, %2 why the installation's settings could not be written.
     IDS_HIVE_NOT_WRITTEN_AGAIN = 8,
+    IDS_USER_SETTINGS_CAPTION = 9,
+    // %1 why the user's settings file cannot be written (the file and the system's words).
+    IDS_USER_SETTINGS_NOT_WRITTEN = 10,
 };
 
 // The text of string `id`; "" for an id the program does not carry.

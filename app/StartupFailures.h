@@ -3,6 +3,7 @@
 // log line each result gets and the message the user sees.
 #include "platform/com/HResult.h"
 #include "platform/locale/MessageTable.h"
+#include "platform/sys/WinTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -22,10 +23,14 @@ struct S_STARTUP_MESSAGE {
 // (`anotherMayRun`); with the installation's lock held, another program has
 // the file, and the message names it, and names the other workstation that
 // holds it (since when, its last sign of life, the record to delete once it
-// is surely off), or says that whether one holds it cannot be told. `errorModule` gives the program's codes
-// their texts.
+// is surely off), or says that whether one holds it cannot be told. A data
+// connection that could not be opened is told by what kept it from the file
+// (`cause`, as platform::db::FailureWatch saw the open): another program's
+// lock that outlasted the wait is the database in use, a full disk is the
+// disk full; only a file the engine read and refused is damaged or no
+// database of this program. `errorModule` gives the program's codes their texts.
 S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule,
-                                        bool anotherMayRun);
+                                        bool anotherMayRun, DWORD cause = 0);
 
 // The database file the registry names; empty when it cannot be read.
 std::string RegisteredDatabasePath();

@@ -78,8 +78,16 @@ private:
     // The custom entry of the selected row, with its index; null when the
     // selected row is none.
     TipEntry* SelectedCustom(std::size_t* index) const;
-    // Runs the handler, writing a COM error it raises to the error log.
-    void Guarded(const char* context, const std::function<void()>& handler);
+    // Runs the body of the command `handler` ("CDlgTips::OnAdd"). A failure
+    // it raises is written to the error log and told: a change the database
+    // refused by its cause (a full disk, another program holding the
+    // database), anything else as unexpected. True when the body ran through.
+    bool Guarded(const char* handler, const std::function<void()>& body);
+    // The tip dialog with caption `caption`, starting from `text`, until what
+    // was typed is stored by `store` or the dialog is cancelled: a text the
+    // database refused is told and comes again as it was typed.
+    void EnterTip(std::uint32_t caption, std::string text, const char* handler,
+                  const std::function<void(const std::string&)>& store);
 
     platform::com::ComPtr<VELMETAPATIENTLib::ITips> m_pPatientTips;
     platform::com::ComPtr<VELORVIADATALib::ITips> m_pCatalogue;

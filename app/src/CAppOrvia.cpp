@@ -27,6 +27,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComPtr.h"
+#include "platform/db/DbError.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/SystemMetrics.h"
 #include "platform/registry/Hive.h"
@@ -201,7 +202,7 @@ bool CAppOrvia::Start(bool& localeSet)
     // COrvOccManager wherever its windows host controls.
     OleInitialize(nullptr);
     // 3.-4.
-    context_.registry.Initialize();
+    if (!OpenSettings()) return false;
     ReadLocale();
     // 5.-7.
     LoadSatellites(localeSet);
@@ -266,11 +267,12 @@ bool CAppOrvia::Start(bool& localeSet)
 namespace {
 
 // A box of the program's own texts (no satellite is loaded yet): `text` with its inserts.
-int ShowHiveBox(std::uint32_t text, const std::vector<std::string>& inserts, UINT type)
+int ShowHiveBox(std::uint32_t text, const std::vector<std::string>& inserts, UINT type,
+                std::uint32_t caption = IDS_HIVE_DAMAGED_CAPTION)
 {
     const std::string shown = COrvMessageText::ExpandInserts(ProgramString(text), inserts);
-    return platform::ui::MessageBox(nullptr, QString::fromStdString(shown),
-                                    QString::fromUtf8(ProgramString(IDS_HIVE_DAMAGED_CAPTION)), type);
+    return platform::ui::MessageBox(nullptr, QString::fromStdString(shown), QString::fromUtf8(ProgramString(caption)),
+                                    type);
 }
 
 void LogHive(const std::string& what)
@@ -354,6 +356,23 @@ bool CAppOrvia::SetDamagedHivesAside()
     return true;
 }
 
+bool CAppOrvia::OpenSettings()
+{
+    try {
+        context_.registry.Initialize();
+        return true;
+    } catch (const ExRegistry&) {
+        // Only the user's key is made here; the installation's key is read.
+        if (!context_.registry.GetKey(0)) throw;
+        // Already logged with its code; the registry's words say which file and why.
+        const std::string why = context_.registry.LastFailureText();
+        WriteErrorLog("REGISTRY", ("AppOrvia::InitInstance - The user's settings cannot be written: " + why).c_str());
+        ShowHiveBox(IDS_USER_SETTINGS_NOT_WRITTEN, {why}, platform::ui::MB_OK | platform::ui::MB_ICONWARNING,
+                    IDS_USER_SETTINGS_CAPTION);
+        return false;
+    }
+}
+
 void CAppOrvia::ReadLocale()
 {
     CRegistryKeyGuard language(
@@ -384,6 +403,8 @@ void CAppOrvia::LoadSatellites(bool& localeSet)
 bool CAppOrvia::CreateDataServers()
 {
     DataServers& servers = Servers();
+    // What kept the database's connections from the file, if it was no fault of the file.
+    const platform::db::FailureWatch watch;
     try {
         CreateServer(servers.access, VELDBACCESSLib::CLSID_CoDatabaseAccess, "CreateInstance CoDatabaseAccess failed");
         platform::com::CheckHr(servers.access->Open(&servers.accessKey));
@@ -397,7 +418,8 @@ bool CAppOrvia::CreateDataServers()
         servers.restoreInfo = {&servers.accessKey, &CAppOrvia::ReinitializeDataStores};
         platform::com::CheckHr(servers.backupRestore->Initialize(&servers.restoreInfo));
     } catch (const ComError& e) {
-        const S_STARTUP_MESSAGE failure = ReportDatabaseFailure(e.Code(), context_.hErrorModule, anotherMayRun_);
+        const S_STARTUP_MESSAGE failure =
+            ReportDatabaseFailure(e.Code(), context_.hErrorModule, anotherMayRun_, watch.cause());
         ShowMessage(failure.message, failure.type, failure.inserts);
         return false;
     }

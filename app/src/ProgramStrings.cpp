@@ -29,6 +29,10 @@ const char* ProgramString(std::uint32_t id)
     case IDS_HIVE_NOT_WRITTEN_AGAIN:
         return "The damaged settings file is kept as\n%1\nbut the settings of a new installation could not be "
                "written: %2. Please reinstall Glimra Beacon.\n\nPress \"OK\" to exit Glimra Beacon.";
+    case IDS_USER_SETTINGS_CAPTION: return "Settings Not Written";
+    case IDS_USER_SETTINGS_NOT_WRITTEN:
+        return "Glimra Beacon cannot write your settings: %1\n\nFree space on that disk, or let your user account "
+               "write that folder, then start Glimra Beacon again.\n\nPress \"OK\" to exit Glimra Beacon.";
     default: return "";
     }
 }

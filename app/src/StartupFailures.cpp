@@ -4,9 +4,12 @@
 #include "VelDBAccess/VelDBAccess.h"
 #include "app/CAppOrvia.h"
 #include "common/errorlog/ErrorLog.h"
+#include "data/common/DatabaseSchema.h"
 #include "platform/com/SystemMessages.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/DatabaseHold.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/WinError.h"
 #include "platform/registry/RegKey.h"
@@ -104,10 +107,34 @@ S_STARTUP_MESSAGE HeldDatabaseMessage()
     return {CAppOrvia::MSG_DATABASE_IN_USE, CAppOrvia::TYPE_WARNING_CONTINUE, {database}};
 }
 
+// Whether the database file is one of a later version of this program: a
+// database of this program (its DATABASE_INFO table there) whose schema
+// version is above the newest this program knows. Read only; a file that
+// cannot be read is none.
+bool MadeByANewerVersion(const std::string& path)
+{
+    if (path.empty()) return false;
+    try {
+        const auto connection = platform::db::Connection::create();
+        connection->setMode(platform::db::ConnectMode::Read);
+        connection->open(path);
+        const auto info = platform::db::Recordset::create();
+        info->open("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'DATABASE_INFO' COLLATE NOCASE",
+                   connection, platform::db::CursorType::ForwardOnly, platform::db::LockType::ReadOnly,
+                   platform::db::CommandType::Text);
+        const bool newer = !info->eof() && DatabaseSchema::version(*connection) > DatabaseSchema::latestVersion();
+        info->close();
+        connection->close();
+        return newer;
+    } catch (const platform::db::DbError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule,
-                                        bool anotherMayRun)
+                                        bool anotherMayRun, DWORD cause)
 {
     switch (hr) {
     case E_DBA_REGISTRY_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_7, CAppOrvia::TYPE_ERROR_CONTINUE};
@@ -128,8 +155,17 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
         return {CAppOrvia::MSG_DISK_FULL, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
     case E_ADO_COULD_NOT_CONNECT:
-        // The broker has logged what is wrong with the file; the user learns which file it is.
+        // The broker has logged what is wrong with the file; the user learns
+        // which file it is. A file another program locked (a shell or a
+        // backup tool holding it exclusively past the open's wait) is intact:
+        // told as in use, never as damaged, lest a good database be replaced
+        // by an older backup.
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
+        if (cause == ERROR_SHARING_VIOLATION)
+            return {CAppOrvia::MSG_DATABASE_IN_USE, CAppOrvia::TYPE_WARNING_CONTINUE, {RegisteredDatabasePath()}};
+        if (cause == ERROR_DISK_FULL) return {CAppOrvia::MSG_DISK_FULL, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
+        if (MadeByANewerVersion(RegisteredDatabasePath()))
+            return {CAppOrvia::MSG_DATABASE_NEWER, CAppOrvia::TYPE_ERROR_CONTINUE, {RegisteredDatabasePath()}};
         return {CAppOrvia::MSG_DATABASE_DAMAGED, CAppOrvia::TYPE_ERROR_CONTINUE, {RegisteredDatabasePath()}};
     default:
         // The broker answers a system error only when its settling of a cut

@@ -19,6 +19,7 @@
 #include "testing/FileCallFaults.h"
 #include "testing/FreshProcess.h"
 #include "testing/HiveCuts.h"
+#include "testing/OtherDatabaseProgram.h"
 #include "testing/PausedProcess.h"
 #include "testing/ScopedEnv.h"
 
@@ -98,6 +99,8 @@ struct Arrangement {
     std::string lock;
     std::string program;
     int heldLock = -1; // a descriptor holding the lock file, if the row takes it
+    // Another program holding the database file, if the row starts one.
+    std::shared_ptr<beacon::testing::OtherDatabaseProgram> other;
 };
 
 void DeleteMachineValue(const std::string& subKey, const std::string& name)
@@ -138,6 +141,22 @@ const EndCase kEndCases[] = {
      },
      // This start holds the installation's lock, so another program has the file.
      "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n", CAppOrvia::MSG_DATABASE_IN_USE, 0x10004},
+    // A shell or a backup tool holding the file exclusively past the open's
+    // wait: the file is intact and in use, not damaged.
+    {"database locked by another program",
+     [](Arrangement& a) {
+         a.other = std::make_shared<beacon::testing::OtherDatabaseProgram>(a.database);
+         ASSERT_EQ((*a.other)("sql BEGIN EXCLUSIVE"), "ok");
+     },
+     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_DATABASE_IN_USE, 0x10004},
+    // A database a later version of the program made (its schema newer than
+    // this program's scripts): not damaged, and told so.
+    {"database of a newer version",
+     [](Arrangement& a) {
+         beacon::testing::OtherDatabaseProgram other(a.database);
+         ASSERT_EQ(other("sql PRAGMA user_version = 9999"), "ok");
+     },
+     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_DATABASE_NEWER, 0x20004},
     {"lock file missing", [](Arrangement& a) { ::unlink(a.lock.c_str()); },
      "Database initialization reported file missing in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED,
      0x20014},
@@ -189,13 +208,14 @@ const EndCase kEndCases[] = {
 TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
 {
     const EndCase& c = GetParam();
-    Arrangement a{root, machine.Path(), DatabasePath(), LockPath(), program};
+    Arrangement a{root, machine.Path(), DatabasePath(), LockPath(), program, -1, {}};
     c.arrange(a);
     program = a.program;
     if (c.message == 0) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
     EXPECT_FALSE(Start());
-    if (c.message == CAppOrvia::MSG_DATABASE_DAMAGED || c.message == CAppOrvia::MSG_DATABASE_IN_USE) {
-        // A database file that is no database of this program, or is held by another, is named.
+    if (c.message == CAppOrvia::MSG_DATABASE_DAMAGED || c.message == CAppOrvia::MSG_DATABASE_IN_USE ||
+        c.message == CAppOrvia::MSG_DATABASE_NEWER) {
+        // A database file that is no database of this program, is held by another or is newer, is named.
         EXPECT_EQ(app->inserts, (std::vector<std::vector<std::string>>{{a.database}}));
     }
     if (c.message)
@@ -217,6 +237,57 @@ TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartupEnds, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return beacon::testing::TestNameFrom(info.param.name); });
+
+// A user's first start while the user's settings file cannot be written
+// (the disk of the home folder full, the folder not the user's to write):
+// told by that cause, naming the file, never as a program to reinstall;
+// the database is not opened and no settings file is left. With the cause
+// gone the next start makes the file and starts.
+TEST_F(StartupTest, UserSettingsThatCannotBeWrittenAreToldByTheirCause)
+{
+    const struct {
+        const char* name;
+        DWORD error;
+        const char* words;
+    } cases[] = {
+        {"disk full", ERROR_DISK_FULL, "There is not enough space on the disk."},
+        {"access denied", ERROR_ACCESS_DENIED, "Access is denied."},
+    };
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    const std::string hive = registry.UserHive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(std::filesystem::exists(hive));
+        QString title, told;
+        answers->Push([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) told = box->text();
+            platform::ui::ModalAnswers::Click(QMessageBox::Ok)(dialog);
+        });
+        {
+            platform::sys::ScopedFileFault refused(
+                [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                    return operation == platform::sys::FileOperation::Write && from.rfind(hive, 0) == 0
+                               ? c.error
+                               : DWORD{ERROR_SUCCESS};
+                });
+            EXPECT_FALSE(Start());
+        }
+        EXPECT_EQ(title.toStdString(), "Settings Not Written");
+        EXPECT_NE(told.toStdString().find(hive + " cannot be written: " + c.words), std::string::npos)
+            << told.toStdString();
+        EXPECT_EQ(told.toStdString().find("reinstall"), std::string::npos) << told.toStdString();
+        EXPECT_EQ(answers->Unanswered(), 0u);
+        EXPECT_TRUE(app->messages.empty()) << Describe(app->messages);
+        EXPECT_EQ(CAppOrvia::AccessKey(), 0u);
+        EXPECT_TRUE(LockIsFree(LockPath()));
+        EXPECT_NE(Log().find("The user's settings cannot be written: registry file " + hive), std::string::npos)
+            << Log();
+        EndStartedApp();
+    }
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_TRUE(std::filesystem::exists(hive));
+}
 
 // A German desktop, for which no module ships a bundle: every module takes
 // its US English texts, so messages and menus have their words, and the error

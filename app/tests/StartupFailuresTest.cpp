@@ -26,6 +26,7 @@ struct FailureCase {
     std::uint32_t type;
     const char* logged; // the line's code and message fields; "" for no line
     bool anotherMayRun = false; // whether another start of this installation may run
+    DWORD cause = 0;            // what kept the open from the file, as the start's watch saw it
 };
 
 class DatabaseFailures : public app_testing::AppFixture, public ::testing::WithParamInterface<FailureCase> {};
@@ -33,7 +34,7 @@ class DatabaseFailures : public app_testing::AppFixture, public ::testing::WithP
 TEST_P(DatabaseFailures, LogAndMessage)
 {
     const FailureCase& c = GetParam();
-    const S_STARTUP_MESSAGE shown = ReportDatabaseFailure(c.code, nullptr, c.anotherMayRun);
+    const S_STARTUP_MESSAGE shown = ReportDatabaseFailure(c.code, nullptr, c.anotherMayRun, c.cause);
     EXPECT_EQ(shown.message, c.message);
     EXPECT_EQ(shown.type, c.type);
     if (*c.logged)
@@ -60,13 +61,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{E_DBA_DATA_FILE_WRITE_PROTECTED, 0x4F2F003E, 0x20004, ""},
         FailureCase{E_FAIL, 0x4F2F0029, 0x20004, "\t0x80004005\tUnspecified error [Unspecified error]\n"},
         FailureCase{E_ADO_COULD_NOT_CONNECT, 0x4F2F0062, 0x20004, "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n"},
+        // A file the engine could not read (an I/O error) is told as damaged; one another
+        // program locked past the wait is in use; one the disk had no room for, a full disk.
+        FailureCase{E_ADO_COULD_NOT_CONNECT, 0x4F2F0062, 0x20004, "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n",
+                    false, ERROR_GEN_FAILURE},
+        FailureCase{E_ADO_COULD_NOT_CONNECT, 0x4F2F0086, 0x10004, "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n",
+                    false, ERROR_SHARING_VIOLATION},
+        FailureCase{E_ADO_COULD_NOT_CONNECT, 0x4F2F001C, 0x20014, "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n",
+                    false, ERROR_DISK_FULL},
         // No room to bring the database up to date: the message of a start on a full disk.
         FailureCase{HRESULT_FROM_WIN32(ERROR_DISK_FULL), 0x4F2F001C, 0x20014,
                     "\t0x80070070\tThere is not enough space on the disk. [There is not enough space on the disk.]\n"}),
     [](const auto& info) {
         char name[16];
         std::snprintf(name, sizeof name, "x%08X", static_cast<unsigned>(info.param.code));
-        return std::string(name) + (info.param.anotherMayRun ? "_another_start" : "");
+        return std::string(name) + (info.param.anotherMayRun ? "_another_start" : "") +
+               (info.param.cause ? "_cause" + std::to_string(info.param.cause) : "");
     });
 
 // A database refused while no other start of this installation runs: the

@@ -8,6 +8,7 @@
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/DialogTags.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,6 +26,8 @@ CDlgOrvBase::CDlgOrvBase(platform::gdi::HPALETTE palette, unsigned long locale, 
     qApp->installEventFilter(this);
     HeldKeys::Watch();
     platform::ui::TagTemplate(*this, templateId);
+    // A dialog taller than a small screen keeps its buttons on it.
+    platform::ui::KeepReachable(*this);
 }
 
 CDlgOrvBase::~CDlgOrvBase() { qApp->removeEventFilter(this); }

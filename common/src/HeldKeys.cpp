@@ -29,13 +29,15 @@ void HeldKeys::Watch()
 
 bool HeldKeys::Held(const QKeyEvent& press) { return watch ? watch->Judge(press) : press.isAutoRepeat(); }
 
-bool HeldKeys::HeldAt(const Key& state, const QKeyEvent& press)
+bool HeldKeys::HeldAt(const Key& state, const QKeyEvent& press) const
 {
     if (press.isAutoRepeat()) return true;
     const std::uint64_t at = press.timestamp();
     if (at == 0) return false;
     if (state.down) return at >= state.last && at - state.last <= kRepeatGapMs;
-    return state.released != 0 && at >= state.released && at - state.released <= kBounceMs;
+    // A bounce is the key alone: another key pressed since its release makes this press a fresh one.
+    return state.released != 0 && at >= state.released && at - state.released <= kBounceMs &&
+           state.pressesAtRelease == presses_;
 }
 
 HeldKeys::Press HeldKeys::Of(const QKeyEvent& press)
@@ -115,6 +117,7 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
         Key& state = keys_[Identity(*release)];
         state.down = false;
         if (release->timestamp() != 0) state.released = release->timestamp();
+        state.pressesAtRelease = presses_;
         break;
     }
     case QEvent::Show:

@@ -8,10 +8,13 @@
 
 #include "testing/WidgetApplication.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -164,6 +167,40 @@ TEST_F(HeldKeysInADialog, AShiftTabReleasedAsTabIsNoHeldKey)
         QApplication::sendEvent(QApplication::focusWidget(), &release);
     }
     EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+// A bar-code scanner or a text expander types a path at 2 ms a key into a
+// field whose completer pops up its list once a folder is typed, as a file
+// name's does: a letter typed again right after another key (the "s" after
+// "results/") is fresh, not a bounce, and reaches the field through the
+// list just shown. Every key's press and release, as the X server sends
+// them, go where Qt would take them: to the list while it is up.
+TEST_F(HeldKeysInADialog, ALetterTypedAgainFastWhereAListPopsUpIsTyped)
+{
+    auto* model = new QStringListModel(edit);
+    auto* completer = new QCompleter(model, edit);
+    edit->setCompleter(completer);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
+        if (!text.endsWith('/')) return;
+        model->setStringList({text + "summary.pdf", text + "sales.pdf"});
+        completer->setCompletionPrefix(text);
+        completer->complete();
+    });
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    const QString typed = QStringLiteral("results/summary");
+    std::uint64_t at = Start();
+    for (const QChar ch : typed) {
+        const auto key = static_cast<Qt::Key>(ch == '/' ? Qt::Key_Slash : Qt::Key_A + (ch.unicode() - 'a'));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(ch));
+            event.setTimestamp(at++);
+            QWidget* popup = QApplication::activePopupWidget();
+            QApplication::sendEvent(popup ? popup : QApplication::focusWidget(), &event);
+        }
+    }
+    EXPECT_TRUE(completer->popup()->isVisible());
+    EXPECT_EQ(edit->text().toStdString(), typed.toStdString());
 }
 
 } // namespace

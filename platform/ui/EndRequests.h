@@ -5,7 +5,9 @@
 // Each is handed to the user-interface thread through the event loop: the
 // signal's handler only writes its number to a pipe, and a notifier on the
 // pipe calls `onRequest` there, where the program closes as it would when
-// told to by the user. One per process; GUI thread only.
+// told to by the user. The request is first announced to the whole process
+// (platform/sys/ProgramEnd.h), so that work waiting on a device gives up
+// instead of holding the end up. One per process; GUI thread only.
 #include <functional>
 #include <memory>
 

@@ -46,6 +46,10 @@ public:
     static Answer Click(QMessageBox::StandardButton button);
     // Ends the dialog with the code, as its own code would.
     static Answer EndWith(int code);
+    // Leaves the dialog as the program's end leaves every dialog open when
+    // it stops every event loop: no button pressed, the run answers 0
+    // (QDialog::Rejected) whatever the dialog's own codes are.
+    static Answer EndedByTheProgramsEnd();
     // Runs the event loop until the dialog has ended or `timeoutMs` passed:
     // for dialogs that work on events (a posted notice, a worker's hand-over).
     static Answer RunEvents(int timeoutMs = 20000);

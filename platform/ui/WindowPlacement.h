@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class QRect;
 class QWidget;
 
 namespace platform::ui {
@@ -56,5 +57,21 @@ gdi::RECT FitInside(const gdi::RECT& rect, const gdi::RECT& area);
 // Puts the window's outer geometry at `placement`'s normal rectangle and
 // shows it in its show state (hidden for SW_HIDE).
 void SetWindowPlacement(QWidget& window, const WINDOWPLACEMENT& placement);
+// The work area of the monitor the window's frame is on (platform/gdi/
+// Monitors.h): the monitor less what the desktop keeps for itself (panels),
+// where a screen of that place tells it. Empty without monitors.
+QRect WorkArea(const QWidget& window);
+// Keeps the top-level `window` reachable on a small screen: each time it is
+// shown, once its window manager has framed and placed it, a frame that
+// reaches past an edge of its screen's work area is moved back in, and one
+// larger than the work area lies on its right and bottom edges (a dialog's
+// buttons sit at its bottom right; its title bar then lies partly above the
+// screen). A window whose frame lies inside stays where it is, and the user
+// may move it anywhere afterwards.
+void KeepReachable(QWidget& window);
+// Where KeepReachable puts an edge: `at` and `size` along one axis of the
+// frame, the work area from `first` to `end` (exclusive): inside, or on the
+// far edge when larger.
+int ReachablePosition(int at, int size, int first, int end);
 
 } // namespace platform::ui

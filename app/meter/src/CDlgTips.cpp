@@ -3,6 +3,7 @@
 #include "app/meter/CDlgAddEditTip.h"
 #include "app/meter/LocalisedObject.h"
 #include "app/shell/bars/MenuResource.h"
+#include "app/shell/views/CommandGuard.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/COrvScheme.h"
@@ -12,6 +13,7 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Notifications.h"
 #include "platform/ui/WindowMessages.h"
@@ -245,46 +247,59 @@ TipEntry* CDlgTips::SelectedCustom(std::size_t* index) const
     return m_pGrid->EntryOfRow(row);
 }
 
-void CDlgTips::Guarded(const char* context, const std::function<void()>& handler)
+bool CDlgTips::Guarded(const char* handler, const std::function<void()>& body)
 {
-    try {
-        handler();
-    } catch (const platform::com::ComError& error) {
-        LogError(error.Code(), context, m_pAppContext->hErrorModule);
-    }
+    bool ran = false;
+    CCommandGuard(m_pAppContext, this, handler).Run([&] {
+        body();
+        ran = true;
+    });
     OnIdle();
+    return ran;
+}
+
+void CDlgTips::EnterTip(std::uint32_t caption, std::string text, const char* handler,
+                        const std::function<void(const std::string&)>& store)
+{
+    for (;;) {
+        bool entered = false;
+        const platform::db::FailureWatch watch;
+        const bool ran = Guarded(handler, [&] {
+            CDlgAddEditTip dialog(m_pAppContext, this);
+            dialog.SetCaption(ProgramString(caption));
+            dialog.SetTipText(text);
+            if (dialog.DoModal() != platform::ui::IDOK) return;
+            text = dialog.GetTipText();
+            entered = true;
+            store(text);
+        });
+        if (ran || !entered || !watch.cause()) return;
+    }
 }
 
 void CDlgTips::OnAdd()
 {
-    Guarded("_com_error in CDlgTips::OnAdd", [this] {
-        m_pGrid->ReadChosen();
-        CDlgAddEditTip dialog(m_pAppContext, this);
-        dialog.SetCaption(ProgramString(IDS_ADD_CAPTION));
-        if (dialog.DoModal() != platform::ui::IDOK) return;
-        platform::com::Bstr text(dialog.GetTipText());
+    m_pGrid->ReadChosen();
+    EnterTip(IDS_ADD_CAPTION, {}, "CDlgTips::OnAdd", [this](const std::string& typed) {
+        platform::com::Bstr text(typed);
         VELORVIADATALib::_S_TIP_MSG tip{0, VELORVIADATALib::TIPMSGS_CUSTOM, text.Get()};
         CheckHr(m_pCatalogue->AddTip(&tip), "AddTip");
-        m_custom.push_back(TipEntry{tip.nTipMsgID, dialog.GetTipText(), false});
-        m_pGrid->Fill(dialog.GetTipText());
+        m_custom.push_back(TipEntry{tip.nTipMsgID, typed, false});
+        m_pGrid->Fill(typed);
     });
 }
 
 void CDlgTips::OnEdit()
 {
-    Guarded("_com_error in CDlgTips::OnEdit", [this] {
-        m_pGrid->ReadChosen();
-        TipEntry* entry = SelectedCustom(nullptr);
-        if (!entry) return;
-        CDlgAddEditTip dialog(m_pAppContext, this);
-        dialog.SetCaption(ProgramString(IDS_EDIT_CAPTION));
-        dialog.SetTipText(entry->text);
-        if (dialog.DoModal() != platform::ui::IDOK) return;
-        platform::com::Bstr text(dialog.GetTipText());
+    m_pGrid->ReadChosen();
+    TipEntry* entry = SelectedCustom(nullptr);
+    if (!entry) return;
+    const long row = m_pGrid->SelectedRow();
+    EnterTip(IDS_EDIT_CAPTION, entry->text, "CDlgTips::OnEdit", [this, entry, row](const std::string& typed) {
+        platform::com::Bstr text(typed);
         VELORVIADATALib::_S_TIP_MSG tip{entry->id, VELORVIADATALib::TIPMSGS_CUSTOM, text.Get()};
         CheckHr(m_pCatalogue->UpdateTip(&tip), "UpdateTip");
-        entry->text = dialog.GetTipText();
-        const long row = m_pGrid->SelectedRow();
+        entry->text = typed;
         m_pGrid->Fill();
         m_pGrid->SelectRow(row);
     });
@@ -292,7 +307,7 @@ void CDlgTips::OnEdit()
 
 void CDlgTips::OnDelete()
 {
-    Guarded("_com_error in CDlgTips::OnDelete", [this] {
+    Guarded("CDlgTips::OnDelete", [this] {
         m_pGrid->ReadChosen();
         std::size_t index = 0;
         TipEntry* entry = SelectedCustom(&index);

@@ -14,6 +14,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "platform/sys/ProgramEnd.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
@@ -120,6 +121,9 @@ void CMeterConnection::PumpUntil(const std::function<bool()>& done) const
 
 bool CMeterConnection::Issue(Command command)
 {
+    // The program is ending: the meter is asked nothing more, and the
+    // operation ends as one whose meter went away (nothing of it is kept).
+    if (platform::sys::ProgramEndAnnounced()) return false;
     if (!IsConnected()) return false;
     WaitIdle();
     idle_.Reset();

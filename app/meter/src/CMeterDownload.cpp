@@ -176,14 +176,13 @@ bool CMeterDownload::StoreDownload(IMeterData* meterData)
                 Merge(meterData);
                 return true;
             }
-            // A summary that cannot be shown would otherwise be asked for again for ever.
-            if (answer == platform::ui::IDCANCEL || answer == -1) {
+            // Only a review the user accepted asks the summary again. Any
+            // other answer ends the download unstored: Cancel, a summary that
+            // cannot be shown, and one the program's end closed (it answers
+            // 0, and every summary after it would too, for ever).
+            if (answer != CDlgDownloadSummary::kReview || !ReviewDownload(meterData)) {
                 CheckHr(meterData->CancelDownload());
                 if (answer == -1) throw ComError(E_FAIL);
-                return false;
-            }
-            if (answer == CDlgDownloadSummary::kReview && !ReviewDownload(meterData)) {
-                CheckHr(meterData->CancelDownload());
                 return false;
             }
         }
@@ -216,8 +215,9 @@ void CMeterDownload::Merge(IMeterData* meterData)
 bool CMeterDownload::ReviewDownload(IMeterData* meterData)
 {
     try {
-        return CDlgMeterDataReview(m_pAppContext, meterData, meter_dialogs::MainFrame(m_pAppContext)).DoModal() !=
-               platform::ui::IDCANCEL;
+        // Accept alone counts: a review the program's end closed answers 0.
+        return CDlgMeterDataReview(m_pAppContext, meterData, meter_dialogs::MainFrame(m_pAppContext)).DoModal() ==
+               platform::ui::IDOK;
     } catch (const ComError& error) {
         throw ExDownload(error.Code());
     }

@@ -49,7 +49,8 @@ enum class Meter {
 };
 
 // How a dialog of the run is answered.
-enum class Answer { PrepareOk, PrepareCancel, Name, Ok, Continue, Yes, No, EnterAlone, FullSetup, Send };
+// EndOfProgram: the dialog left by the program's end (a shutdown, a logout), no button pressed.
+enum class Answer { PrepareOk, PrepareCancel, Name, Ok, Continue, Yes, No, EnterAlone, FullSetup, Send, EndOfProgram };
 
 struct Case {
     const char* name;
@@ -118,6 +119,7 @@ protected:
         case Answer::Continue: answers->On(id, ModalAnswers::EndWith(kContinue)); break;
         case Answer::Yes: answers->On(id, ModalAnswers::EndWith(kYes)); break;
         case Answer::No: answers->On(id, ModalAnswers::EndWith(kNo)); break;
+        case Answer::EndOfProgram: answers->On(id, ModalAnswers::EndedByTheProgramsEnd()); break;
         case Answer::EnterAlone: answers->On(id, beacon_testing::PressKey(Qt::Key_Return)); break;
         case Answer::FullSetup:
             answers->On(id, [](QDialog& dialog) { meter_dialogs_testing::Click(dialog, CDlgSelectMeterSetup::IDC_OK); });
@@ -331,6 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"AddMeterFails", ID_ADD_METER, Meter::IdentFails,
                     {{kPrepare, Answer::PrepareOk}, {kRetry, Answer::No}}, {kPrepare, kConnection, kRetry}, {}, false,
                     "_com_error in CDocPatient::OnAddMeter"},
+        // The program ends while the question to try again waits: it is not asked again.
+        CommandCase{"AddMeterFailsAndTheProgramEnds", ID_ADD_METER, Meter::IdentFails,
+                    {{kPrepare, Answer::PrepareOk}, {kRetry, Answer::EndOfProgram}}, {kPrepare, kConnection, kRetry},
+                    {}, false, "_com_error in CDocPatient::OnAddMeter"},
         CommandCase{"ClearMeter", ID_CLEAR_METER_MEMORY, Meter::OwnSolenne,
                     {{kPrepare, Answer::PrepareOk}, {kConfirmClear, Answer::Yes}},
                     {kPrepare, kConnection, kConfirmClear}, {"Bedside|1100|1234567890"}, true, nullptr},

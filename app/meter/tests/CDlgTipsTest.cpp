@@ -11,12 +11,17 @@
 #include "platform/com/Bstr.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/MessageBox.h"
+#include "VelUtilities/NotStored.h"
+#include "platform/sys/FileFaults.h"
+#include "testing/DatabaseFileFaults.h"
+#include "testing/OtherDatabaseProgram.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -247,6 +252,141 @@ TEST_F(TipsPage, AddEditAndDeleteReachTheCatalogueAtOnce)
     // Nothing of it waits for the sheet to be saved.
     sheet.reset();
     EXPECT_TRUE(CustomTips().empty());
+}
+
+// The tips page on a database whose writes can be refused: by another
+// program holding it, or by its disk being full.
+class TipsPageRefused : public TipsPage {
+protected:
+    void SetUp() override
+    {
+        // Before the database opens, so that its writes can fail.
+        beacon::testing::UseFaultableDatabaseFiles();
+        TipsPage::SetUp();
+    }
+    // Refuses the database's writes, for `cause`, until Allow.
+    void Refuse(DWORD cause)
+    {
+        if (cause == ERROR_SHARING_VIOLATION) {
+            other.emplace(env.Database().DatabasePath());
+            ASSERT_EQ((*other)("sql BEGIN IMMEDIATE"), "ok");
+            return;
+        }
+        const std::string database = env.Database().DatabasePath();
+        full.emplace([database](platform::sys::FileOperation operation, const std::string& from,
+                                const std::string&) -> DWORD {
+            const bool written = operation == platform::sys::FileOperation::Write && from.rfind(database, 0) == 0;
+            return written ? ERROR_DISK_FULL : ERROR_SUCCESS;
+        });
+    }
+    void Allow()
+    {
+        if (other) {
+            EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
+        }
+        other.reset();
+        full.reset();
+    }
+    // Answers the tip dialog: keeps what it shows in `shown`, types `text`
+    // and presses OK, or Cancel when `text` is null.
+    static ModalAnswers::Answer Enter(std::string& shown, const char* text)
+    {
+        return [&shown, text](QDialog& dialog) {
+            shown = meter_dialogs::Text(meter_dialogs::Find(dialog, CDlgAddEditTip::IDC_TEXT));
+            if (!text) return Click(dialog, CDlgAddEditTip::IDC_CANCEL);
+            meter_dialogs::SetText(meter_dialogs::Find(dialog, CDlgAddEditTip::IDC_TEXT), text);
+            Click(dialog, CDlgAddEditTip::IDC_OK);
+        };
+    }
+    // The custom tips the grid shows.
+    static std::vector<std::string> Shown(T& page)
+    {
+        std::vector<std::string> texts;
+        for (long row = page.Grid()->FirstCustomRow(); TipEntry* entry = page.Grid()->EntryOfRow(row); ++row)
+            texts.push_back(entry->text);
+        return texts;
+    }
+
+    std::optional<beacon::testing::OtherDatabaseProgram> other;
+    std::optional<platform::sys::ScopedFileFault> full;
+};
+
+// Add, Edit and Delete of a custom tip the database refuses: told with the
+// cause; an added or edited text comes again as it was typed and, once the
+// cause is gone, is stored once (or, cancelled, not at all); a refused
+// delete leaves the tip in the catalogue and on the grid.
+TEST_F(TipsPageRefused, EachCommandIsToldByItsCauseAndKeepsWhatWasTyped)
+{
+    const struct {
+        const char* name;
+        DWORD cause;
+        std::uint32_t message;
+    } causes[] = {
+        {"held", ERROR_SHARING_VIOLATION, not_stored::MSG_CHANGE_DATABASE_HELD},
+        {"disk full", ERROR_DISK_FULL, not_stored::MSG_CHANGE_DISK_FULL},
+    };
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.name);
+        T& page = Show(std::make_unique<T>(&context));
+        const std::vector<std::string> before = CustomTips();
+        auto stored = [&](std::vector<std::string> added) {
+            std::vector<std::string> all = before;
+            all.insert(all.end(), added.begin(), added.end());
+            return all;
+        };
+        std::string first, again;
+
+        // Add: refused, then stored once the cause is gone.
+        const std::size_t runs = answers->Runs().size();
+        Refuse(c.cause);
+        answers->Push(Enter(first, "Drink water"));
+        answers->Push(ModalAnswers::EndWith(kContinue));
+        answers->Push([&](QDialog& dialog) {
+            Allow();
+            Enter(again, "Drink water")(dialog);
+        });
+        Click(page, T::IDC_ADD);
+        ASSERT_EQ(answers->Runs().size(), runs + 3);
+        EXPECT_EQ(answers->Runs()[runs + 1].id, c.message);
+        EXPECT_EQ(again, "Drink water") << "what was typed is gone";
+        EXPECT_EQ(CustomTips(), stored({"Drink water"}));
+        EXPECT_EQ(Shown(page), stored({"Drink water"}));
+
+        // Edit: refused, then cancelled: nothing changes.
+        page.Grid()->SelectRow(page.Grid()->CustomRow(before.size()));
+        page.OnIdle();
+        Refuse(c.cause);
+        answers->Push(Enter(first, "Drink more water"));
+        answers->Push(ModalAnswers::EndWith(kContinue));
+        answers->Push(Enter(again, nullptr));
+        Click(page, T::IDC_EDIT);
+        Allow();
+        EXPECT_EQ(first, "Drink water");
+        EXPECT_EQ(answers->Runs()[runs + 4].id, c.message);
+        EXPECT_EQ(again, "Drink more water") << "what was typed is gone";
+        EXPECT_EQ(CustomTips(), stored({"Drink water"}));
+        EXPECT_EQ(Shown(page), stored({"Drink water"}));
+
+        // Delete: refused, the tip stays.
+        Refuse(c.cause);
+        answers->Push(ModalAnswers::EndWith(kContinue));
+        Click(page, T::IDC_DELETE);
+        Allow();
+        ASSERT_EQ(answers->Runs().size(), runs + 7);
+        EXPECT_EQ(answers->Runs()[runs + 6].id, c.message);
+        EXPECT_EQ(CustomTips(), stored({"Drink water"}));
+        EXPECT_EQ(Shown(page), stored({"Drink water"}));
+        const std::vector<std::string> log = env.Log();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("[_com_error in CDlgTips::OnDelete]") != std::string::npos;
+        })) << ::testing::PrintToString(log);
+
+        // Tried again, it is deleted.
+        Click(page, T::IDC_DELETE);
+        EXPECT_EQ(CustomTips(), before);
+        EXPECT_EQ(answers->Runs().size(), runs + 7);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
 }
 
 TEST_F(TipsPage, StoreIntoAnotherPatientCarriesTheChoiceAndLeavesTheOpenOneAlone)

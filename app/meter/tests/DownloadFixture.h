@@ -27,6 +27,8 @@ inline constexpr std::uint32_t kPrepare = 1004, kConnection = 1005, kReview = 10
 inline constexpr std::uint32_t kNoData = 0x4F2F0018, kOverlap = 0x4F2F0002, kRetry = 0x4F2F001E,
                                kNotMerged = 0x4F2F0031;
 inline constexpr int kOk = platform::ui::IDOK, kCancelled = platform::ui::IDCANCEL;
+// A dialog the program's end closed (a shutdown, a logout): no button pressed.
+inline constexpr int kEndOfProgram = 0;
 
 // An OLE date as "yyyy-MM-dd hh:mm:ss".
 inline std::string DateText(double oleDate)
@@ -53,11 +55,14 @@ protected:
 
     // Queues the answers in order: the preparation's choice and OK or
     // Cancel, the summary's code (its counts noted in `counts`), the
-    // connection left to run, any other dialog ended with its code.
+    // connection left to run, any other dialog ended with its code; any
+    // dialog but the connection left by the program's end (kEndOfProgram).
     void Answer(const std::vector<std::pair<std::uint32_t, int>>& list)
     {
         for (const auto& [id, code] : list) {
-            if (id == kPrepare)
+            if (code == kEndOfProgram && id != kConnection)
+                answers->On(id, ModalAnswers::EndedByTheProgramsEnd());
+            else if (id == kPrepare)
                 answers->On(id, [code](QDialog& dialog) {
                     meter_dialogs_testing::Click(dialog, 209);
                     meter_dialogs_testing::Click(dialog, code == kOk ? CDlgPrepareMeter::IDC_OK

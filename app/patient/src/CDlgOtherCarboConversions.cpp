@@ -210,19 +210,28 @@ void CDlgOtherCarboConversions::OnEdit()
 {
     const CarbUnit* selected = FindCarbUnit(m_units, SelectedUnit());
     if (!selected || selected->kind != CARB_CUSTOM) return;
-    const platform::db::FailureWatch watch;
-    try {
-        if (!m_pUnits) platform::com::ThrowComError(E_NOINTERFACE, "no unit store");
-        CDlgCarbConversion edit(m_pAppContext, this, CDlgCarbConversion::kEditUnit, m_pPresentation.Get());
-        edit.SetCarbInfo(*selected);
-        if (edit.DoModal() != platform::ui::IDOK) return;
-        CarbRecord record(edit.GetCarbInfo());
-        CheckResult(m_pUnits->UpdateCustomCarb(&record.record));
-        m_chosen = record.record.eUnit;
-        ReloadCarbs();
-        FillGrid();
-    } catch (const ComError& error) {
-        Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnEdit", watch);
+    // A change the database refused is told, and the dialog comes again with
+    // what was typed, as a new unit's does.
+    CarbUnit typed = *selected;
+    for (bool entered = false;; entered = false) {
+        const platform::db::FailureWatch watch;
+        try {
+            if (!m_pUnits) platform::com::ThrowComError(E_NOINTERFACE, "no unit store");
+            CDlgCarbConversion edit(m_pAppContext, this, CDlgCarbConversion::kEditUnit, m_pPresentation.Get());
+            edit.SetCarbInfo(typed);
+            if (edit.DoModal() != platform::ui::IDOK) return;
+            typed = edit.GetCarbInfo();
+            entered = true;
+            CarbRecord record(typed);
+            CheckResult(m_pUnits->UpdateCustomCarb(&record.record));
+            m_chosen = record.record.eUnit;
+            ReloadCarbs();
+            FillGrid();
+            return;
+        } catch (const ComError& error) {
+            Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnEdit", watch);
+            if (!entered || !watch.cause()) return;
+        }
     }
 }
 

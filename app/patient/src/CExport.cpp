@@ -183,8 +183,9 @@ bool CExport::SelectExportFile(ComPtr<IOrvSnapExport>& module, std::string& path
 
             // The folder and file as the file system names them, as for import.
             path = dialog.GetNativePathName();
+            // Yes alone overwrites: the question closed by the program's end answers 0.
             if (FileExists(path) &&
-                CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_OVERWRITE_EXPORT_FILE, kYesNo | CDlgOrvMessage::DLG_DEFAULT_NO) == CDlgOrvMessage::kNo)
+                CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_OVERWRITE_EXPORT_FILE, kYesNo | CDlgOrvMessage::DLG_DEFAULT_NO) != CDlgOrvMessage::kYes)
                 path.clear();
             if (path.empty()) continue;
 

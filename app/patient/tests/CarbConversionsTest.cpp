@@ -395,32 +395,50 @@ TEST_F(CarbConversions, ARefusedChangeIsToldAndChangesNothing)
     EXPECT_EQ(list.size(), Stored().size());
 }
 
-// A new unit the database refuses, another program holding it, is told with
-// its cause, and the unit dialog comes again with what was typed: tried
-// again once the program lets go, the unit is stored once.
-TEST_F(CarbConversions, ARefusedNewUnitComesAgainWithWhatWasTyped)
+// A new or edited unit the database refuses, another program holding it,
+// is told with its cause, and the unit dialog comes again with what was
+// typed (not what is stored): tried again once the program lets go, the
+// unit is stored once.
+struct RefusedUnitCase {
+    const char* name;
+    const char* row; // the unit selected before the command; null for none
+    int command;     // the button
+    std::vector<std::string> custom; // stored afterwards
+};
+void PrintTo(const RefusedUnitCase& c, std::ostream* os) { *os << c.name; }
+
+class ARefusedUnit : public CarbConversions, public ::testing::WithParamInterface<RefusedUnitCase> {};
+
+TEST_P(ARefusedUnit, ComesAgainWithWhatWasTyped)
 {
+    const RefusedUnitCase& c = GetParam();
     std::optional<beacon::testing::OtherDatabaseProgram> other(std::in_place, installation.DatabasePath());
     ASSERT_EQ((*other)("sql BEGIN IMMEDIATE"), "ok");
     std::vector<std::string> shownAgain;
     Run(UNIT_CARB_BE, [&](QDialog& dialog) {
+        if (c.row) SelectRow(dialog, c.row);
         answers->Push(EnterUnit("Banana", "BAN", "25"));
         answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
-        answers->Push([&](QDialog& add) {
-            shownAgain = {EditText(add, C::IDC_NAME), EditText(add, C::IDC_ABBREVIATION), EditText(add, C::IDC_FACTOR)};
+        answers->Push([&](QDialog& unit) {
+            shownAgain = {EditText(unit, C::IDC_NAME), EditText(unit, C::IDC_ABBREVIATION), EditText(unit, C::IDC_FACTOR)};
             EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
             other.reset();
-            Click(add, C::IDC_OK);
+            Click(unit, C::IDC_OK);
         });
-        Click(dialog, O::IDC_ADD);
+        Click(dialog, c.command);
         Click(dialog, O::IDC_OK);
     });
     ASSERT_GE(answers->Runs().size(), 3u);
     EXPECT_EQ(answers->Runs()[2].id, not_stored::MSG_CHANGE_DATABASE_HELD);
     EXPECT_EQ(shownAgain, (std::vector<std::string>{"Banana", "BAN", "25"})) << "what was typed is gone";
-    std::vector<std::string> custom = StoredCustom();
-    EXPECT_EQ(std::count(custom.begin(), custom.end(), "Banana|BAN|25"), 1) << ::testing::PrintToString(custom);
+    EXPECT_EQ(StoredCustom(), c.custom);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ARefusedUnit,
+    ::testing::Values(RefusedUnitCase{"NewUnit", nullptr, O::IDC_ADD, {"Apple|AP|15", "Zucchini|ZU|3", "Banana|BAN|25"}},
+                      RefusedUnitCase{"EditedUnit", "Apple", O::IDC_EDIT, {"Banana|BAN|25", "Zucchini|ZU|3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the unit dialog -------------------------------------------------------------
 

@@ -49,6 +49,8 @@ namespace {
 constexpr int kContinue = 3, kYes = 4, kNo = 5;
 // A reply given by Enter alone on the button the message opens on.
 constexpr int kEnterAlone = -100;
+// No reply: the message left by the program's end (a shutdown, a logout).
+constexpr int kEndOfProgram = -101;
 // The dialogs the command runs, by template or message id, with their types.
 constexpr std::pair<std::uint32_t, std::uint32_t> kDialog{1002, 0};
 constexpr std::pair<std::uint32_t, std::uint32_t> kOverwrite{0x4F2F000D, 0x103}; // Yes, No, No chosen
@@ -473,6 +475,18 @@ const FailureCase kFailures[] = {
      {kDialog, kOverwrite, kDialog},
      std::nullopt,
      {}},
+    // The program ends while the question waits: the earlier file stays.
+    {"TheProgramsEndAtOverwriteKeepsTheEarlierFile",
+     "",
+     "an earlier export",
+     false,
+     true,
+     false,
+     {kEndOfProgram},
+     true,
+     {kDialog, kOverwrite, kDialog},
+     std::nullopt,
+     {}},
     {"AnEmptyRangeIsRefusedAndTheFolderKept",
      "",
      nullptr,
@@ -544,8 +558,9 @@ TEST_P(ExportFailure, TellsTheUserAndLeavesTheTargetAlone)
         if (c.becomesFolder) std::filesystem::create_directory(target);
     });
     for (int reply : c.replies)
-        answers->Push(reply == kEnterAlone ? beacon_testing::PressKey(Qt::Key_Return)
-                                           : platform::ui::ModalAnswers::EndWith(reply));
+        answers->Push(reply == kEnterAlone     ? beacon_testing::PressKey(Qt::Key_Return)
+                      : reply == kEndOfProgram ? platform::ui::ModalAnswers::EndedByTheProgramsEnd()
+                                               : platform::ui::ModalAnswers::EndWith(reply));
     QString offeredAgain;
     if (c.offeredAgain) NoteNameAndCancel(&offeredAgain);
 
@@ -570,7 +585,8 @@ TEST_P(ExportFailure, TellsTheUserAndLeavesTheTargetAlone)
         EXPECT_FALSE(std::filesystem::exists(target));
     }
     // The folder is remembered once a file was chosen and confirmed.
-    EXPECT_EQ(StoredExportFolder() == Out(), c.replies.front() != kNo && c.replies.front() != kEnterAlone);
+    EXPECT_EQ(StoredExportFolder() == Out(),
+              c.replies.front() != kNo && c.replies.front() != kEnterAlone && c.replies.front() != kEndOfProgram);
     std::string::size_type at = 0;
     for (const char* text : c.logged) {
         at = ErrorLog().find(text, at);

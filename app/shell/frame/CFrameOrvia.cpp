@@ -80,10 +80,8 @@ CFrameOrvia::CFrameOrvia(S_APP_CONTEXT* context) : m_pAppContext(context)
 {
     // What a second start looks for.
     setObjectName(QStringLiteral("OrvFrame"));
-    // The minimum holds for the outer size, frame included.
     winId();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setMinimumSize(c_minFrameWidth - frame.left() - frame.right(), c_minFrameHeight - frame.top() - frame.bottom());
+    FitToScreen();
     normal_ = {0, 0, c_minFrameWidth, c_minFrameHeight};
     // A held key acts in the main window as in the dialogs.
     HeldKeys::Watch();
@@ -537,9 +535,46 @@ void CFrameOrvia::TrackNormalRect()
     normal_ = platform::ui::OuterRect(*this);
 }
 
+void CFrameOrvia::FitToScreen()
+{
+    // The window manager frames the window after it is shown: its margins
+    // are 0 until then, and change with the state (a maximised frame may
+    // have no borders).
+    const QRect area = platform::ui::WorkArea(*this);
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QSize smallest(c_minFrameWidth, c_minFrameHeight);
+    if (!area.isEmpty()) smallest = smallest.boundedTo(area.size());
+    const QSize minimum =
+        QSize(smallest.width() - frame.left() - frame.right(), smallest.height() - frame.top() - frame.bottom())
+            .expandedTo(QSize(0, 0));
+    if (minimum != minimumSize()) setMinimumSize(minimum);
+    // A frame placed (neither maximised nor minimised) that the window
+    // manager's frame made larger than the work area, as a restore of 800 by
+    // 600 does on a screen of that size, is made to fit it: looked at once
+    // the events of the step that moved it are done, since a restore passes
+    // through sizes of its own on the way to the placement.
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitPending_ = false;
+        if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            return;
+        const QRect area = platform::ui::WorkArea(*this);
+        const QRect outer = frameGeometry();
+        if (area.isEmpty() || (outer.width() <= area.width() && outer.height() <= area.height())) return;
+        const platform::gdi::RECT in = platform::ui::FitInside(
+            platform::ui::OuterRect(*this),
+            {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+        const QRect fitted(in.left, in.top, in.right - in.left, in.bottom - in.top);
+        setGeometry(QRect(geometry().topLeft() - outer.topLeft() + fitted.topLeft(),
+                          geometry().size() - outer.size() + fitted.size()));
+    });
+}
+
 void CFrameOrvia::moveEvent(QMoveEvent* event)
 {
     CFrameWnd::moveEvent(event);
+    FitToScreen();
     TrackNormalRect();
     PlaceBars();
 }
@@ -547,6 +582,7 @@ void CFrameOrvia::moveEvent(QMoveEvent* event)
 void CFrameOrvia::resizeEvent(QResizeEvent* event)
 {
     CFrameWnd::resizeEvent(event);
+    FitToScreen();
     TrackNormalRect();
     PlaceBars();
 }

@@ -177,6 +177,13 @@ private:
     HKEY UserKey() const;
     // The outer rectangle kept while the frame was last neither maximised nor minimised.
     void TrackNormalRect();
+    // Holds the frame to its smallest outer size, its window manager's frame
+    // included, which is known only once that frame is there: never more
+    // than the work area of the frame's screen, so that a frame on a screen
+    // of 800 by 600 fits it, maximised or placed. A placed frame larger than
+    // the work area is made to fit it.
+    void FitToScreen();
+    bool fitPending_ = false; // a look at the placed frame is queued
     void WritePlacement(const char* valueName, const platform::ui::WINDOWPLACEMENT& placement);
     // The stored placement; false when it cannot be read or is no placement.
     bool ReadPlacement(const char* valueName, platform::ui::WINDOWPLACEMENT& placement) const;

@@ -52,6 +52,15 @@ void COrvRegistry::Rethrow(const ExRegistry& error, const char* context) const
     throw error;
 }
 
+void COrvRegistry::LogAndRethrow(std::string told, const char* code, const char* text, const ExRegistry& error,
+                                 const char* context) const
+{
+    WriteErrorLog(code, text);
+    LogError(error.GetCode(), context, context_ ? context_->hErrorModule : nullptr);
+    lastFailure_ = std::move(told);
+    throw error;
+}
+
 void COrvRegistry::Initialize()
 {
     const char* path = s_names[REG_APP_KEY];
@@ -61,17 +70,18 @@ void COrvRegistry::Initialize()
     }
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &keys_[0]) != ERROR_SUCCESS) {
         keys_[0] = nullptr;
-        WriteErrorLog("E_GEN_KEY_FAILED_OPEN", path);
-        Rethrow(ExRegistry(E_GEN_KEY_FAILED_OPEN), kInitialize);
+        LogAndRethrow(RegLastErrorText(), "E_GEN_KEY_FAILED_OPEN", path, ExRegistry(E_GEN_KEY_FAILED_OPEN),
+                      kInitialize);
     }
     DWORD disposition = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &keys_[1],
                        &disposition) != ERROR_SUCCESS ||
         RegFlushKey(keys_[1]) != ERROR_SUCCESS) {
+        std::string told = RegLastErrorText();
         if (keys_[1]) RegCloseKey(keys_[1]);
         keys_[1] = nullptr;
-        WriteErrorLog("E_GEN_KEY_FAILED_CREATE", path);
-        Rethrow(ExRegistry(E_GEN_KEY_FAILED_CREATE), kInitialize);
+        LogAndRethrow(std::move(told), "E_GEN_KEY_FAILED_CREATE", path, ExRegistry(E_GEN_KEY_FAILED_CREATE),
+                      kInitialize);
     }
 }
 
@@ -87,8 +97,7 @@ LONG COrvRegistry::Open(HKEY parent, const char* name, bool read, HKEY& key)
 
 void COrvRegistry::FailOpen(const char* name) const
 {
-    WriteErrorLog("E_GEN_KEY_FAILED_OPEN", name);
-    Rethrow(ExRegistry(E_GEN_KEY_FAILED_OPEN), kOpenSubKey);
+    LogAndRethrow(RegLastErrorText(), "E_GEN_KEY_FAILED_OPEN", name, ExRegistry(E_GEN_KEY_FAILED_OPEN), kOpenSubKey);
 }
 
 HKEY COrvRegistry::OpenSubKey(HKEY parent, const char* name, bool read)
@@ -125,8 +134,8 @@ HKEY COrvRegistry::CreateSubKey(HKEY parent, const char* name)
         key = nullptr;
     }
     if (err != ERROR_SUCCESS) {
-        WriteErrorLog("E_GEN_KEY_FAILED_CREATE", name);
-        Rethrow(ExRegistry(E_GEN_KEY_FAILED_CREATE), kCreateSubKey);
+        LogAndRethrow(RegLastErrorText(), "E_GEN_KEY_FAILED_CREATE", name, ExRegistry(E_GEN_KEY_FAILED_CREATE),
+                      kCreateSubKey);
     }
     return key;
 }

@@ -96,6 +96,11 @@ public:
 private:
     // Logs `error` with the operation's context and raises it again.
     [[noreturn]] void Rethrow(const ExRegistry& error, const char* context) const;
+    // As Rethrow, after the line `code`, `text`; `told` is what the registry
+    // told of the failure (RegLastErrorText), taken before any log line,
+    // whose own registry reads replace it.
+    [[noreturn]] void LogAndRethrow(std::string told, const char* code, const char* text, const ExRegistry& error,
+                                    const char* context) const;
     // Opens `name` below `parent`; the registry's result.
     static LONG Open(HKEY parent, const char* name, bool read, HKEY& key);
     // Logs a subkey that cannot be opened and raises 0xCF1F0005.

@@ -412,7 +412,9 @@ void CDocPatient::RunMeterOperation(const char* context, Run run, not_stored::Wh
                 return;
             }
         }
-        if (CDlgOrvMessage(MainWindow()).DoModal(MSG_METER_ERROR_RETRY, kYesNoHelp) == CDlgOrvMessage::kNo) return;
+        // Yes alone tries again: the question closed by the program's end
+        // answers 0, and so would every question after it.
+        if (CDlgOrvMessage(MainWindow()).DoModal(MSG_METER_ERROR_RETRY, kYesNoHelp) != CDlgOrvMessage::kYes) return;
     }
 }
 

@@ -6,7 +6,9 @@
 // The X server repeats a held key as a release and a press of one time
 // stamp, which Qt marks as repeats only when it happens to see both at once;
 // so a press counts as held when it is marked a repeat, comes while its key
-// is down, or comes within a bounce of the key's release. A key pressed
+// is down, or comes within a bounce of the key's release with no other key
+// pressed in between (a bar-code scanner or a text expander types a letter
+// again that fast, but with other keys between: those are fresh). A key pressed
 // before a window or screen was shown (or its window brought to the front)
 // is thus still held there, however its repeats are marked. Events without
 // a time stamp (sent by the program itself) are judged by their mark alone.
@@ -45,10 +47,11 @@ private:
         std::uint64_t last = 0;     // the time of its last press
         std::uint64_t released = 0; // the time of its last release
         std::uint64_t began = 0;    // the number of the fresh press its hold began with
+        std::uint64_t pressesAtRelease = 0; // the fresh presses seen at its last release
     };
     bool Judge(const QKeyEvent& press) const;
     // Judges a press against the key's state.
-    static bool HeldAt(const Key& state, const QKeyEvent& press);
+    bool HeldAt(const Key& state, const QKeyEvent& press) const;
     // Whether a held `press` that reached `receiver` is kept from it.
     bool Refused(QWidget* receiver, const QKeyEvent& press, const Key& state) const;
     // Whether `widget` or a widget it lies in was shown since fresh press `began`.

@@ -29,6 +29,7 @@
 #include "platform/db/HolderRecord.h"
 #include "platform/sys/FileFaults.h"
 #include "testing/DatabaseFileFaults.h"
+#include "testing/FileCallFaults.h"
 #include "testing/FreshProcess.h"
 #include "testing/OtherWorkstation.h"
 #include "testing/TempBeaconDatabase.h"
@@ -654,5 +655,30 @@ TEST_P(RecordTakenAway, WhileASaveHangsNothingMoreOfItIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordTakenAway, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Replaced" : "Removed"; });
+
+// Exit with each of its file calls failing once (a share that does not
+// answer once, a disk gone read-only as the program ends), the database
+// engine's own among them: the record still goes, and the other workstation
+// opens the database at once.
+TEST_F(WorkstationsOnOneShare, AnExitThatMeetsAFailedCallStillLetsTheOtherWorkstationIn)
+{
+    beacon::testing::UseFaultableDatabaseFiles();
+    const std::string folder = record.parent_path().string();
+    int failed = 0;
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE("call " + std::to_string(nth) + " of Exit failed");
+        ASSERT_EQ(open(), S_OK);
+        if (!beacon::testing::RunWithCallFault(folder, nth, beacon::testing::CallFault::IoError, [&] { close(); }))
+            break;
+        ++failed;
+        RecordProperty("failed calls", failed);
+        EXPECT_FALSE(std::filesystem::exists(record)) << recordText();
+        Probe other("starts", "EXAM-ROOM");
+        EXPECT_EQ(other.start(), kOpened) << install.ErrorLog();
+        other.end();
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(failed, 3); // the move aside, the read of what was moved, its removal
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "HelperWire.h"
 #include "platform/sys/BrokenPipes.h"
+#include "platform/sys/ProgramEnd.h"
 #include "VelComConException.h"
 
 namespace velcom32 {
@@ -27,11 +29,13 @@ WireWriter Request(HelperOp op)
     return request;
 }
 
+// Whether the socket turned readable within `timeoutMs` (-1: no limit), or
+// the program's end was announced meanwhile.
 bool PollReadable(int socket, int timeoutMs)
 {
-    pollfd wanted{socket, POLLIN, 0};
+    pollfd wanted[] = {{socket, POLLIN, 0}, {platform::sys::ProgramEndDescriptor(), POLLIN, 0}};
     int ready = 0;
-    while ((ready = ::poll(&wanted, 1, timeoutMs)) < 0 && errno == EINTR) {
+    while ((ready = ::poll(wanted, 2, timeoutMs)) < 0 && errno == EINTR) {
     }
     return ready != 0;
 }
@@ -72,6 +76,8 @@ void DriverHelper::Start()
 std::string DriverHelper::Call(const std::string& request, const Progress& progress)
 {
     if (!Running()) {
+        // The program is ending: no driver is loaded for it any more.
+        if (platform::sys::ProgramEndAnnounced()) throw HelperFault();
         Start();
     }
     std::string reply;
@@ -108,6 +114,15 @@ bool DriverHelper::Receive(std::string& bytes, ProgressStepper* stepper)
         while (!wait(socket_, ProgressStepper::kStepMs)) {
             stepper->Step();
         }
+    } else if (!wait_) {
+        PollReadable(socket_, -1);
+    }
+    // The program is ending: the helper is not waited for (its driver may be
+    // waiting out a silent meter's time-outs) but ended, and the request
+    // fails as one whose helper ended.
+    if (platform::sys::ProgramEndAnnounced()) {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        return false;
     }
     return ReceiveMessage(socket_, bytes);
 }
@@ -220,6 +235,13 @@ DriverHelper::MeasReply DriverHelper::GetMeasData(std::int16_t parameterId, std:
 
 void DriverHelper::Unload()
 {
+    // The program is ending: the helper is ended, its driver with it, not
+    // asked (it may be waiting out a meter that does not answer).
+    if (platform::sys::ProgramEndAnnounced()) {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        Stop();
+        return;
+    }
     Call(Request(HelperOp::Unload).Bytes());
 }
 

@@ -7,6 +7,7 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/registry/RegKey.h"
 #include "platform/serial/Port.h"
+#include "platform/sys/ProgramEnd.h"
 
 namespace velcom32 {
 
@@ -144,7 +145,8 @@ bool HostDriver::LoadMeterDriver(const TMeterList& list, std::string& driverName
 bool HostDriver::DetectMeterDriver(TMeterList& list, std::string& driverName, std::int16_t port,
                                    std::string& meterName)
 {
-    for (int i = 1; i <= list.Count(); ++i) {
+    // The program's end stops the detection: no further driver is tried.
+    for (int i = 1; i <= list.Count() && !platform::sys::ProgramEndAnnounced(); ++i) {
         const TMeterRec entry = list.GetEntry(i);
         if (TryEntry(entry, driverName, port, meterName)) {
             list.PromoteDriver(entry);
@@ -174,7 +176,9 @@ bool HostDriver::TryEntry(const TMeterRec& entry, std::string& driverName, std::
         helper_.Unload();
         LogLine("Detection skipped [" + entry.meterName + "]: no answer from its driver.");
     } catch (const HelperFault&) {
-        LogLine("Detection skipped [" + entry.meterName + "]: its driver ended the helper.");
+        LogLine("Detection " +
+                (platform::sys::ProgramEndAnnounced() ? "stopped [" + entry.meterName + "]: the program is ending."
+                                                      : "skipped [" + entry.meterName + "]: its driver ended the helper."));
     }
     return false;
 }

@@ -455,10 +455,14 @@ void DatabaseHold::release()
         removeRecord = !lost_ && lookAtRecord() != Seen::Another;
     }
     // Each step that did not last (a failed call, a cut) leaves what the
-    // next claim of this workstation settles.
-    const bool removed = removeRecord && removeIfOurs(recordPath_, [this](const std::filesystem::path& aside) {
-                                             return isOurs(aside);
-                                         }) == 0;
+    // next claim of this workstation settles. A call that fails once (a
+    // share that does not answer once, a disk gone read-only) is tried
+    // again, as a claim is: the record left in place would refuse every
+    // other workstation until this one starts again. A moved record that
+    // could not be read went back, and is tried again as well.
+    const auto ours = [this](const std::filesystem::path& aside) { return isOurs(aside); };
+    const bool removed =
+        removeRecord && (removeIfOurs(recordPath_, ours) == 0 || removeIfOurs(recordPath_, ours) == 0);
     const bool madeAsRemoved = !madeAs_.empty() && removeFile(madeAs_);
     if (removed || madeAsRemoved) (void)syncFolderOf(recordPath_);
 }

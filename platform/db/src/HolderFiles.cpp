@@ -245,7 +245,10 @@ int removeIfOurs(const std::filesystem::path& record, const std::function<bool(c
     // Asked as a rename of a file of its own is (a write naming its target).
     if (const int err = seamError(FileOperation::Write, record.string(), aside.string())) return err;
     if (::rename(record.c_str(), aside.c_str()) != 0) return errno == ENOENT ? 0 : errno;
-    if (ours(aside)) {
+    // Whose it is is read from it: a read that fails tells nothing, and the
+    // record goes back with the failure as the answer, never as another's.
+    const int unread = seamError(FileOperation::Read, aside.string());
+    if (unread == 0 && ours(aside)) {
         if (const int err = seamError(FileOperation::Delete, aside.string())) return err;
         return ::unlink(aside.c_str()) == 0 || errno == ENOENT ? 0 : errno;
     }
@@ -253,7 +256,7 @@ int removeIfOurs(const std::filesystem::path& record, const std::function<bool(c
     // (then the one moved aside is lost to its holder, which stops writing).
     if (seamError(FileOperation::Copy, aside.string(), record.string()) == 0) (void)::link(aside.c_str(), record.c_str());
     removeFile(aside);
-    return kNotOurs;
+    return unread != 0 ? unread : kNotOurs;
 }
 
 bool removeFile(const std::filesystem::path& file)

@@ -1,5 +1,7 @@
 #include "platform/ui/EndRequests.h"
 
+#include "platform/sys/ProgramEnd.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -43,6 +45,8 @@ EndRequests::EndRequests(std::function<void(int signal)> onRequest) : impl_(std:
         // One end is enough: a second request while closing changes nothing.
         if (requested_) return;
         requested_ = true;
+        // Work waiting on a device gives up now, not at its time-out.
+        platform::sys::AnnounceProgramEnd();
         onRequest(signal);
     };
     if (::pipe2(impl_->pipe, O_CLOEXEC | O_NONBLOCK) == 0) {

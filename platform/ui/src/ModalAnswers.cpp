@@ -24,6 +24,14 @@ ModalAnswers::Answer ModalAnswers::EndWith(int code)
     return [code](QDialog& dialog) { dialog.done(code); };
 }
 
+ModalAnswers::Answer ModalAnswers::EndedByTheProgramsEnd()
+{
+    return [](QDialog& dialog) {
+        dialog.setResult(0);
+        dialog.hide();
+    };
+}
+
 ModalAnswers::Answer ModalAnswers::RunEvents(int timeoutMs)
 {
     return [timeoutMs](QDialog& dialog) {

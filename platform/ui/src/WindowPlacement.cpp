@@ -1,7 +1,13 @@
 #include "platform/ui/WindowPlacement.h"
 
+#include "platform/gdi/Monitors.h"
+
 #include <algorithm>
 
+#include <QEvent>
+#include <QVariant>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,7 +37,71 @@ QMargins FrameMargins(QWidget& window)
     return window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
 }
 
+// Moves its window into the work area until the window manager has framed
+// it, after each show (KeepReachable).
+class Reachable : public QObject {
+public:
+    explicit Reachable(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &window_) return false;
+        switch (event->type()) {
+        case QEvent::Show: settled_ = false; break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            // A dialog put inside another window (a page) is no window of its own.
+            if (!settled_ && window_.isVisible() && window_.isWindow()) Fit();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        const QRect area = WorkArea(window_);
+        if (area.isEmpty()) return;
+        const QRect frame = window_.frameGeometry();
+        const QPoint to(ReachablePosition(frame.x(), frame.width(), area.left(), area.left() + area.width()),
+                        ReachablePosition(frame.y(), frame.height(), area.top(), area.top() + area.height()));
+        // Framed: the window manager has placed it, and the user moves it from here on.
+        settled_ = frame != window_.geometry();
+        if (to != frame.topLeft()) window_.move(to);
+    }
+
+    QWidget& window_;
+    bool settled_ = false;
+};
+
 } // namespace
+
+int ReachablePosition(int at, int size, int first, int end)
+{
+    if (size > end - first) return end - size;
+    return std::clamp(at, first, end - size);
+}
+
+QRect WorkArea(const QWidget& window)
+{
+    const auto monitor = gdi::MonitorAreaFor(OuterRect(window));
+    if (!monitor) return {};
+    const gdi::RECT& r = monitor->area;
+    const QRect area(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry() == area) return screen->availableGeometry();
+    return area;
+}
+
+void KeepReachable(QWidget& window)
+{
+    constexpr const char* kept = "platform.ui.reachable";
+    if (window.property(kept).toBool()) return;
+    window.setProperty(kept, true);
+    new Reachable(window);
+}
 
 PlacementBytes SerializePlacement(const WINDOWPLACEMENT& placement)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,6 +42,28 @@ TEST(WindowPlacement, OnlyARecordOfExactly44BytesIsRead)
     EXPECT_FALSE(platform::ui::ParsePlacement(longer.data(), longer.size(), read));
     EXPECT_FALSE(platform::ui::ParsePlacement(nullptr, 44, read));
     EXPECT_EQ(read.showCmd, 7u);
+}
+
+// Where a window's frame goes along one axis of a work area from 0 to 600:
+// one reaching past the far edge comes back in, one larger than the area
+// lies on its far edge (a dialog's buttons stay on the screen), and one
+// inside stays where it is.
+TEST(WindowPlacement, AFrameIsKeptReachableAlongEachAxis)
+{
+    const struct {
+        int at, size, expected;
+    } cases[] = {
+        {20, 612, -12}, // taller than the area: its far edge on the area's
+        {-30, 612, -12},
+        {40, 500, 40},  // inside: left alone
+        {150, 500, 100}, // past the far edge: moved back in
+        {-20, 500, 0},  // before the near edge: moved in where it fits
+        {0, 600, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + "+" + std::to_string(c.size));
+        EXPECT_EQ(platform::ui::ReachablePosition(c.at, c.size, 0, 600), c.expected);
+    }
 }
 
 } // namespace
