@@ -30,12 +30,18 @@ enum class CallFault {
     IoErrorThenPowerCut, // the nth folder sync (only those are counted) fails as IoError
                          // fails it, making nothing last; then a PowerCut at the next call,
                          // or once the step ends
+    PowerCutNamesKept,   // as PowerCut, but every name lasts (a file system that wrote its
+                         // folders out before the data, as FAT may): a new file made is there,
+                         // empty where it was cut while written
+    Crash,               // the process ends before the call (killed): what it wrote stays
 };
 
+// Whether the fault ends the step's process (a power cut or a crash).
 inline bool IsPowerCut(CallFault fault)
 {
     return fault == CallFault::PowerCut || fault == CallFault::PowerCutJournaled ||
-           fault == CallFault::IoErrorThenPowerCut;
+           fault == CallFault::IoErrorThenPowerCut || fault == CallFault::PowerCutNamesKept ||
+           fault == CallFault::Crash;
 }
 
 inline const char* CallFaultName(CallFault fault)
@@ -46,6 +52,8 @@ inline const char* CallFaultName(CallFault fault)
     case CallFault::PowerCut: return "power_cut";
     case CallFault::PowerCutJournaled: return "power_cut_journaled";
     case CallFault::IoErrorThenPowerCut: return "io_error_then_power_cut";
+    case CallFault::PowerCutNamesKept: return "power_cut_names_kept";
+    case CallFault::Crash: return "crash";
     }
     return "?";
 }
@@ -166,7 +174,8 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Befor
             // A file written whole loses what it wrote unsynced; one written
             // in place (the database engine's) gives back only its writes not
             // made last, which the record keeps.
-            if (operation == FileOperation::Write && to.empty() && !UnsyncedNames::Process().IsWrittenInPlace(from))
+            if (fault != CallFault::Crash && operation == FileOperation::Write && to.empty() &&
+                !UnsyncedNames::Process().IsWrittenInPlace(from))
                 ::truncate(from.c_str(), 0);
             UnsyncedNames::Process().LoseUnsynced();
             ::_exit(0);
@@ -189,7 +198,9 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Befor
     }
     if (child == 0) {
         UnsyncedNames::Process().Start(fault == CallFault::PowerCutJournaled ? NameLoss::WholeFileSystem
-                                                                             : NameLoss::PerFolder);
+                                       : fault == CallFault::PowerCutNamesKept || fault == CallFault::Crash
+                                           ? NameLoss::None
+                                           : NameLoss::PerFolder);
         platform::sys::SetFileFault(fault_at);
         before();
         count->counting = true;

@@ -11,14 +11,18 @@
 // decides): nobody sees a record without its content, and a power cut
 // leaves a whole one or none. On a full disk, where its content cannot be
 // written, the record is made empty and the name it was written under
-// stays beside it, naming its maker (HolderRecord::nameMark).
+// stays beside it, naming its maker (HolderRecord::nameMark). Where links
+// are refused (FAT, some shares), the record is made under its own name
+// with an exclusive create, once the name it was written under is made
+// last; that name stays beside it until the record holds its content.
 //
 // What a process of this workstation that has ended (its boot is over, or
 // the process is gone) left beside the lock file is settled at the next
-// claim: its record, whole or made on a full disk, and the files its cut
+// claim: its record, whole or made without content, and the files its cut
 // claim or release left. A record of another workstation is never taken
 // over: only the clinic knows whether that workstation is off, and it
-// removes the record once it does.
+// removes the record once it does; what another workstation left beside
+// the record goes once a claim here has put its own record in place.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

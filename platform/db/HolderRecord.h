@@ -18,6 +18,7 @@ struct HolderRecord {
     std::uint64_t processStart = 0; // when that process started in that boot (clock ticks)
     std::int64_t sinceUtc = 0;     // when it took the database (seconds since 1970, UTC)
     std::string token;             // this hold's own mark, new at each claim
+    std::string workstationMark;   // read from a name mark: its maker's workstationMarkOf (empty in one of an earlier form)
 
     static std::filesystem::path pathBeside(const std::filesystem::path& lockFile);
 
@@ -28,11 +29,15 @@ struct HolderRecord {
 
     // Who made a file beside the record, as a part of that file's name, for
     // a file whose content cannot tell it (cut while it was written, or made
-    // on a full disk): the machine, the boot, the process and the token; no
-    // workstation name and no time. Only letters, digits, '-', '_', '%' and
-    // the '.' between fields.
+    // on a full disk): the machine, the boot, the process, the token and the
+    // workstation's mark (a copy of a system made from one image has the
+    // machine's identity under a workstation name of its own); no time.
+    // Only letters, digits, '-', '_', '%' and the '.' between fields. A mark
+    // of the earlier form, without the workstation's, reads back too.
     std::string nameMark() const;
     static std::optional<HolderRecord> fromNameMark(std::string_view mark);
+    // A workstation name as a short mark of fixed length that fits in a file name.
+    static std::string workstationMarkOf(const std::string& workstation);
 };
 
 } // namespace platform::db

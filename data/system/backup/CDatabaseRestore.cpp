@@ -6,6 +6,7 @@
 #include "backup/RestoreFileCheck.h"
 #include "platform/com/ComPtr.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/sys/FileModes.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StepNote.h"
 #include "presentation/CCommonMeas.h"
@@ -276,11 +277,14 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     if (error)
         return GiveUp(
             ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()"));
-    // The copy takes the source's mode; the database gets a new database's
-    // mode instead, so that a backup marked read-only or on read-only media
-    // restores as a database the program can write.
+    // The copy takes the source's mode; the database gets the mode and the
+    // group of the database it replaces instead (a new database's where none
+    // is there), so that a backup marked read-only or on read-only media
+    // restores as a database the program can write, and whoever could open
+    // the database before (another user too) opens it after, whatever the
+    // umask of the user who restores.
     error = platform::sys::CopyFile(source, staged, false);
-    if (!error) error = platform::sys::SetNewFileMode(staged);
+    if (!error) error = platform::sys::SetReplacingFileMode(staged, database);
     if (error)
         return GiveUp(
             ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()"));

@@ -6,6 +6,8 @@
 #include "OrviaServerFixture.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -285,6 +287,60 @@ TEST_F(BackupRestoreTest, ARestoreWhereTheFileSystemKeepsNoModesLandsWhenTheCopy
         EXPECT_EQ(StoredNames(), Names{"Current"});
         ExpectNothingLeftBeside();
     }
+}
+
+// A restore and its revert by one user under a umask that lets nobody else
+// in: the database put in place takes the mode and the group of the one it
+// replaces, so another user of the computer who could open that one opens
+// it, for writing where its mode lets the group write.
+TEST_F(BackupRestoreTest, ARestoreUnderAStrictUmaskLeavesTheDatabaseToWhoeverCouldOpenIt)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    constexpr uid_t otherUser = 65534;
+    constexpr gid_t sharedGroup = 65534;
+    // The other user may pass through every folder above the database.
+    std::vector<std::pair<std::string, mode_t>> opened;
+    for (std::string folder = platform::sys::DirectoryOf(database); folder != "/";
+         folder = platform::sys::DirectoryOf(folder)) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) == 0 && !(st.st_mode & S_IXOTH)) {
+            opened.emplace_back(folder, st.st_mode & 07777);
+            ::chmod(folder.c_str(), (st.st_mode & 07777) | S_IXOTH);
+        }
+    }
+    // Whether the other user, of the shared group, opens the database with `flags`.
+    const auto opensAsTheOther = [&](int flags) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(sharedGroup) != 0 || ::setuid(otherUser) != 0) ::_exit(2);
+            ::_exit(::open(database.c_str(), flags | O_CLOEXEC) >= 0 ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << status;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const std::string backup = BackupThenChange();
+    for (const mode_t mode : {0660, 0666, 0640}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chown(database.c_str(), static_cast<uid_t>(-1), sharedGroup), 0);
+        ASSERT_EQ(::chmod(database.c_str(), mode), 0);
+        for (const bool revert : {false, true}) {
+            SCOPED_TRACE(revert ? "reverted" : "restored");
+            const mode_t umask = ::umask(077);
+            const HRESULT done = revert ? restore->RevertDatabase() : Restore(backup);
+            ::umask(umask);
+            ASSERT_EQ(done, S_OK) << ErrorLog();
+            EXPECT_EQ(StoredNames(), revert ? Names{"Current"} : Names{"Backed up"});
+            struct stat st {};
+            ASSERT_EQ(::stat(database.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(st.st_gid, sharedGroup);
+            EXPECT_TRUE(opensAsTheOther(O_RDONLY));
+            EXPECT_EQ(opensAsTheOther(O_RDWR), (mode & S_IWGRP) != 0);
+        }
+    }
+    for (const auto& [folder, mode] : opened) ::chmod(folder.c_str(), mode);
 }
 
 TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)

@@ -63,15 +63,35 @@ bool holderEnded(const HolderRecord& record, const platform::sys::Workstation& s
 std::optional<HolderRecord> ofThisWorkstation(std::optional<HolderRecord> maker, const platform::sys::Workstation& self)
 {
     if (!maker || self.machineId.empty() || maker->machineId != self.machineId) return std::nullopt;
+    // A copy made from the same image has this machine's identity under a name of its own.
+    if (!maker->workstationMark.empty() && maker->workstationMark != HolderRecord::workstationMarkOf(self.name))
+        return std::nullopt;
     maker->workstation = self.name;
     return maker;
+}
+
+// Who made the record without content at `path` (makerOf), where it is
+// this workstation's, with its name filled in; nothing for another's.
+std::optional<HolderRecord> madeHereBy(const std::filesystem::path& path, const struct stat& info,
+                                       const platform::sys::Workstation& self)
+{
+    return ofThisWorkstation(makerOf(path, info,
+                                     [&](const HolderRecord& maker) {
+                                         const auto here = ofThisWorkstation(maker, self);
+                                         return here && holderEnded(*here, self);
+                                     }),
+                             self);
 }
 
 // A holder's last sign of life: when its record last changed, as the share
 // tells it, and never before the holder took the database (a client may
 // answer from attributes it kept of an earlier record of the same name).
-std::int64_t lastSignOf(const HolderRecord& record, std::int64_t changedUtc)
+// Where the share tells when the record was made (`bornUtc`), that is when
+// the holder took the database, on the same clock as its last sign of life:
+// the holder's own clock may be ahead of the share's or behind it.
+std::int64_t lastSignOf(HolderRecord& record, std::int64_t changedUtc, std::int64_t bornUtc)
 {
+    if (record.sinceUtc != 0 && bornUtc > 0) record.sinceUtc = bornUtc;
     return std::max(record.sinceUtc, changedUtc);
 }
 
@@ -142,10 +162,13 @@ std::uint64_t ownStartTicks()
 // the record `path`: the names records were made under (a claim cut before
 // it removed its own, a record made on a full disk whose holder ended) and
 // records moved aside to be removed. Runs with the lock file's lock had and
-// this claim's record made (its second name `keep` stays). Returns what it
-// removed, described; empty when nothing.
+// this claim's record made (its second name `keep` stays, and a record of
+// its own `token` moved aside is another's look at it): another
+// workstation's record is gone, so what it made or moved aside beside it
+// is left too (a claim it makes meanwhile makes its name again). Returns
+// what it removed, described; empty when nothing.
 std::string settleLeftovers(const std::filesystem::path& path, const platform::sys::Workstation& self,
-                            const std::filesystem::path& keep)
+                            const std::filesystem::path& keep, const std::string& token)
 {
     const std::filesystem::path folder = path.parent_path();
     const std::string base = path.filename().string();
@@ -158,12 +181,18 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
         else if (name.compare(base.size(), std::strlen(kGoneInfix), kGoneInfix) == 0)
             gone.push_back(std::move(name));
     }
-    std::vector<std::string> removed;
+    std::vector<std::string> removed, others;
     std::vector<struct stat> endedFiles;
+    // Whether every record being made here is one an ended process of this workstation left.
+    bool onlyEndedMakers = true;
     for (const std::string& name : made) {
         const std::filesystem::path file = folder / name;
-        const auto maker = ofThisWorkstation(HolderRecord::fromNameMark(std::string_view(name).substr(prefix)), self);
-        if (file == keep || !maker || !holderEnded(*maker, self)) continue;
+        const auto named = HolderRecord::fromNameMark(std::string_view(name).substr(prefix));
+        const auto maker = ofThisWorkstation(named, self);
+        if (file == keep) continue;
+        onlyEndedMakers = onlyEndedMakers && maker && holderEnded(*maker, self);
+        if (named && !maker && removeFile(file)) others.push_back(name);
+        if (!maker || !holderEnded(*maker, self)) continue;
         struct stat st {};
         if (::lstat(file.c_str(), &st) == 0) endedFiles.push_back(st);
         if (removeFile(file)) removed.push_back(name);
@@ -174,17 +203,30 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
         struct stat st {};
         if (readRecord(file, text, nullptr, &st) != 0) continue;
         const auto record = HolderRecord::parse(text, fault);
+        // One without content is the second name's, or one made in place (no
+        // second name) whose maker is among those that left a name here.
         const bool ended = record ? sameWorkstation(*record, self) && holderEnded(*record, self)
                                   : std::any_of(endedFiles.begin(), endedFiles.end(),
-                                                [&](const struct stat& kept) { return sameFile(kept, st); });
+                                                [&](const struct stat& kept) { return sameFile(kept, st); }) ||
+                                        (st.st_nlink < 2 && !endedFiles.empty() && onlyEndedMakers);
         if (ended && removeFile(file)) removed.push_back(name);
+        else if (record && !sameWorkstation(*record, self) && record->token != token && removeFile(file))
+            others.push_back(name);
     }
-    if (removed.empty()) return {};
+    if (removed.empty() && others.empty()) return {};
     // A removal that does not last is found again by the next claim.
     (void)syncFolderOf(path);
-    std::string names;
-    for (const std::string& name : removed) names += (names.empty() ? "" : ", ") + name;
-    return "removed " + names + ", left beside it by processes of this workstation that ended";
+    const auto listed = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    std::string told;
+    if (!removed.empty()) told = "removed " + listed(removed) + ", left beside it by processes of this workstation that ended";
+    if (!others.empty())
+        told += (told.empty() ? "" : "; ") + std::string("removed ") + listed(others) +
+                ", left beside it by other workstations, whose record is gone";
+    return told;
 }
 
 } // namespace
@@ -237,11 +279,13 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
     const platform::sys::Workstation self = platform::sys::ThisWorkstation();
     std::string text;
     struct stat info {};
-    const int err = readRecord(finding.recordPath, text, &finding.lastSignUtc, &info);
+    std::int64_t born = 0;
+    const int err = readRecord(finding.recordPath, text, &finding.lastSignUtc, &info, &born);
     struct stat st {};
     if (err != 0 && ::lstat(finding.recordPath.c_str(), &st) != 0) {
         // No record: whether one could be made tells whether the folder can keep it.
         HolderRecord probe;
+        probe.workstation = self.name;
         probe.machineId = self.machineId;
         probe.bootId = self.bootId;
         probe.pid = static_cast<int>(::getpid());
@@ -267,8 +311,8 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
     }
     auto record = HolderRecord::parse(text, finding.cause);
     if (!record) {
-        // Made on a full disk by this workstation: its second name tells.
-        record = ofThisWorkstation(makerOf(finding.recordPath, info), self);
+        // Made by this workstation on a full disk, or cut while made in place: a name beside it tells.
+        record = madeHereBy(finding.recordPath, info, self);
         if (!record) {
             finding.holder = Holder::Unreadable;
             return finding;
@@ -276,7 +320,7 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
         finding.cause.clear();
     }
     finding.record = *record;
-    finding.lastSignUtc = lastSignOf(*record, finding.lastSignUtc);
+    finding.lastSignUtc = lastSignOf(finding.record, finding.lastSignUtc, born);
     finding.holder = sameWorkstation(*record, self) ? Holder::ThisWorkstation : Holder::AnotherWorkstation;
     return finding;
 }
@@ -313,7 +357,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
             hold->fileOfRecord_ = made.file;
             hold->madeAs_ = made.madeAs;
             hold->lastSure_ = steadyNow(); // made just now: a sure sign
-            const std::string leftovers = settleLeftovers(path, self, made.madeAs);
+            const std::string leftovers = settleLeftovers(path, self, made.madeAs, mine.token);
             hold->settled_ = settled.empty() ? leftovers
                                              : leftovers.empty() ? settled : settled + "; " + leftovers;
             {
@@ -334,20 +378,21 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
                              made.step + ": " + cause + ". Whether another workstation holds the database cannot be told.");
         }
         std::string text, fault;
-        std::int64_t lastSign = 0;
+        std::int64_t lastSign = 0, born = 0;
         struct stat info {};
-        const int err = readRecord(path, text, &lastSign, &info);
+        const int err = readRecord(path, text, &lastSign, &info, &born);
         if (err == ENOENT) continue; // let go meanwhile
         auto record = err == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
         const bool whole = record.has_value();
-        // A record without content that this workstation made on a full disk: its second name tells.
-        if (err == 0 && !record) record = ofThisWorkstation(makerOf(path, info), self);
+        // A record without content that this workstation made (on a full disk, or cut while made in
+        // place): a name beside it tells.
+        if (err == 0 && !record) record = madeHereBy(path, info, self);
         if (!record)
             refuse(lockFile, found(Holder::Unreadable, path, err ? std::string(std::strerror(err)) : fault, err),
                    "The record '" + path.string() + "' of the workstation that holds the database cannot be read (" +
                        (err ? std::string(std::strerror(err)) : fault) +
                        "): whether another workstation holds it cannot be told.");
-        lastSign = lastSignOf(*record, lastSign);
+        lastSign = lastSignOf(*record, lastSign, born);
         const bool ours = sameWorkstation(*record, self);
         if (!ours || !holderEnded(*record, self) || attempt > 0) {
             Finding finding = found(ours ? Holder::ThisWorkstation : Holder::AnotherWorkstation, path);

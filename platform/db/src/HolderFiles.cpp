@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/FileModes.h"
 #include "platform/sys/Files.h"
 
 namespace platform::db::detail {
@@ -24,9 +25,6 @@ int seamError(FileOperation operation, const std::string& from, const std::strin
 }
 
 bool diskFull(int err) { return err == ENOSPC || err == EDQUOT; }
-
-// A file system that keeps no hard links refuses one so.
-bool withoutLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
 
 // Writes `text` whole to `fd`, the file `name`, asking the seam before each
 // write; 0 or the errno. A write that takes nothing more has no room for it.
@@ -51,7 +49,7 @@ int writeNew(const std::string& name, const std::string& text, mode_t mode, int&
     if (fd < 0) return errno;
     // Readable by whoever may open the database, whatever the umask; a file
     // system that keeps no modes lets everyone read it already.
-    if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) return errno;
+    if (::fchmod(fd, mode) != 0 && !platform::sys::FileSystemKeepsNone(errno)) return errno;
     int err = writeWhole(fd, name, text);
     if (err == 0) err = seamError(FileOperation::Write, name); // its flush
     if (err == 0 && ::fsync(fd) != 0) err = errno;
@@ -73,23 +71,45 @@ MadeRecord failed(MadeRecord made, int err, const char* step)
     return made;
 }
 
-// The record made under its own name: for a file system without hard links.
-MadeRecord makeInPlace(const std::filesystem::path& record, const std::string& text, mode_t mode)
+// The record made under its own name, for a file system without hard
+// links. The name it was first made under, `first` (whole, or empty on a
+// full disk), stays beside it until the record holds its content, and is
+// made last before the record is made: whatever a cut or a crash leaves of
+// a record without content, a name beside it tells whose it is (makerOf).
+MadeRecord makeInPlace(const std::filesystem::path& record, const std::string& text, mode_t mode,
+                       const std::string& first)
 {
     MadeRecord made;
+    if (const int err = syncFolderOf(record)) {
+        ::unlink(first.c_str());
+        return failed(made, err, "put in place");
+    }
     int err = writeNew(record.string(), text, mode, made.file, made.whole);
     if (err == EEXIST && made.file < 0) {
+        // Another's: this claim's first name goes for good before the record
+        // is read, since one left would tell that record, should it be
+        // without content, as this process's.
+        ::unlink(first.c_str());
+        (void)syncFolderOf(record);
         made.outcome = MadeRecord::Outcome::Taken;
         return made;
     }
-    if (made.file < 0) return failed(made, err, "made");
+    if (made.file < 0) {
+        ::unlink(first.c_str());
+        return failed(made, err, "made");
+    }
     if (err != 0) {
+        // The record before the name that tells whose it is.
         ::unlink(record.c_str());
+        ::unlink(first.c_str());
         return failed(made, err, "written");
     }
     if (made.whole) {
         ::close(made.file);
         made.file = -1;
+        removeFile(first);
+    } else {
+        made.madeAs = first;
     }
     made.outcome = MadeRecord::Outcome::Placed;
     return made;
@@ -136,9 +156,9 @@ MadeRecord makeRecord(const std::filesystem::path& record, const HolderRecord& m
             made.outcome = MadeRecord::Outcome::Taken;
             return made;
         }
-        if (!withoutLinks(err)) return undo(err, "put in place");
-        undo(err, "put in place");
-        return makeInPlace(record, text, mode);
+        if (!platform::sys::FileSystemKeepsNone(err)) return undo(err, "put in place");
+        if (made.file >= 0) ::close(made.file);
+        return makeInPlace(record, text, mode, temp);
     }
     if (made.whole) {
         ::close(made.file);
@@ -155,7 +175,8 @@ MadeRecord makeRecord(const std::filesystem::path& record, const HolderRecord& m
     return made;
 }
 
-int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc, struct stat* info)
+int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc, struct stat* info,
+               std::int64_t* bornUtc)
 {
     text.clear();
     // Never waits for a writer: a pipe or device put in its place is refused, not read.
@@ -169,6 +190,12 @@ int readRecord(const std::filesystem::path& path, std::string& text, std::int64_
     }
     if (changedUtc) *changedUtc = st.st_mtime;
     if (info) *info = st;
+    if (bornUtc) {
+        struct statx born {};
+        *bornUtc = ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &born) == 0 && (born.stx_mask & STATX_BTIME)
+                       ? born.stx_btime.tv_sec
+                       : 0;
+    }
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -187,15 +214,28 @@ int readRecord(const std::filesystem::path& path, std::string& text, std::int64_
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const struct stat& info)
+std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const struct stat& info,
+                                    const std::function<bool(const HolderRecord&)>& ended)
 {
-    if (info.st_nlink < 2) return std::nullopt;
     const std::string prefix = record.filename().string() + kMadeInfix;
+    std::vector<HolderRecord> named;
     for (const std::string& name : namesBeside(record, kMadeInfix)) {
+        const auto maker = HolderRecord::fromNameMark(std::string_view(name).substr(prefix.size()));
+        if (info.st_nlink < 2) {
+            if (maker) named.push_back(*maker);
+            continue;
+        }
         struct stat st {};
-        if (::lstat((record.parent_path() / name).c_str(), &st) == 0 && sameFile(st, info))
-            return HolderRecord::fromNameMark(std::string_view(name).substr(prefix.size()));
+        if (::lstat((record.parent_path() / name).c_str(), &st) == 0 && sameFile(st, info)) return maker;
     }
+    if (info.st_nlink >= 2) return std::nullopt;
+    // Made in place: its maker keeps the name it was first made under beside
+    // it until it holds its content, so it is one of those named there.
+    // Where they name several, one that has not ended is told: nothing
+    // another may be making is taken for a leftover.
+    for (const HolderRecord& maker : named)
+        if (!ended(maker)) return maker;
+    if (!named.empty()) return named.front();
     return std::nullopt;
 }
 

@@ -47,17 +47,24 @@ struct MadeRecord {
 // is there: Taken). Where the disk has no room for
 // its content, the record is made empty and keeps that name beside it.
 // On a file system without hard links the record is made under its own
-// name with an exclusive create instead, and synced before its folder.
+// name with an exclusive create instead, once the name it was first made
+// under is made last; that name stays beside it until it holds its content.
 MadeRecord makeRecord(const std::filesystem::path& record, const HolderRecord& mine, mode_t mode);
 
 // The record at `path`: its text (`info` the file's status, `changedUtc`
-// when it last changed), 0; or the errno (ENOENT where there is none).
+// when it last changed, `bornUtc` when it was made where the file system
+// tells it, else 0; both on the file system's clock), 0; or the errno
+// (ENOENT where there is none).
 int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc = nullptr,
-               struct stat* info = nullptr);
+               struct stat* info = nullptr, std::int64_t* bornUtc = nullptr);
 
 // Who made the record without content at `record` (`info` its status): the
-// mark of the second name it keeps beside it; nothing where it keeps none.
-std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const struct stat& info);
+// mark of the second name it keeps beside it. One made in place has no
+// second name: the names records were first made under beside it tell, and
+// where they name several, one that `ended` does not pass. Nothing where
+// no name tells.
+std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const struct stat& info,
+                                    const std::function<bool(const HolderRecord&)>& ended);
 
 bool sameFile(const struct stat& a, const struct stat& b);
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 #include <map>
 
@@ -79,10 +80,23 @@ std::string HolderRecord::text() const
            "\ntoken=" + oneLine(token) + "\nend\n";
 }
 
+std::string HolderRecord::workstationMarkOf(const std::string& workstation)
+{
+    // FNV-1a, 64 bits.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : workstation) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 std::string HolderRecord::nameMark() const
 {
     return markField(machineId) + '.' + markField(bootId) + '.' + std::to_string(pid) + '.' +
-           std::to_string(processStart) + '.' + markField(token);
+           std::to_string(processStart) + '.' + markField(token) + '.' + workstationMarkOf(workstation);
 }
 
 std::optional<HolderRecord> HolderRecord::fromNameMark(std::string_view mark)
@@ -94,8 +108,13 @@ std::optional<HolderRecord> HolderRecord::fromNameMark(std::string_view mark)
         if (dot == std::string_view::npos) break;
         at = dot + 1;
     }
-    if (fields.size() != 5) return std::nullopt;
+    if (fields.size() != 5 && fields.size() != 6) return std::nullopt;
     HolderRecord record;
+    if (fields.size() == 6) {
+        if (fields[5].size() != 16 || fields[5].find_first_not_of("0123456789abcdef") != std::string_view::npos)
+            return std::nullopt;
+        record.workstationMark = std::string(fields[5]);
+    }
     const auto machine = unmarkField(fields[0]), boot = unmarkField(fields[1]), token = unmarkField(fields[4]);
     if (!machine || !boot || !token || token->empty() || !number(std::string(fields[2]), record.pid) ||
         !number(std::string(fields[3]), record.processStart))

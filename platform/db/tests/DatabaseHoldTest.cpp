@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/HolderRecord.h"
 #include "platform/sys/ThisWorkstation.h"
+#include "testing/ToldByAChild.h"
 
 namespace {
 
@@ -112,39 +114,55 @@ TEST_F(DatabaseHoldTest, TheRecordIsReadableByWhoeverMayReadTheLockFile)
 // the start is told that cause, not an errno of some earlier call.
 TEST_F(DatabaseHoldTest, AWriteCutShortIsToldByItsOwnCause)
 {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
+    const std::string told = beacon::testing::ToldByAChild([&]() -> std::string {
         ::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit {16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         errno = ENOENT; // what a call before the write left
-        std::string told = "claimed";
-        try {
-            DatabaseHold::claim(lock);
-        } catch (const platform::db::DbError& e) {
-            told = e.what();
-        }
-        (void)!::write(out[1], told.data(), told.size());
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string told;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    ::waitpid(child, nullptr, 0);
+        DatabaseHold::claim(lock);
+        return "claimed";
+    });
     EXPECT_NE(told.find(std::strerror(EFBIG)), std::string::npos) << told;
     EXPECT_EQ(told.find(std::strerror(ENOENT)), std::string::npos) << told;
     EXPECT_EQ(Beside(), std::vector<std::string>{});
 }
 
+// Who left a file beside the lock file: a process of this workstation
+// that ended, another workstation, or a copy of this system made from the
+// same image (this machine's identity, a name and a boot of its own).
+enum class Maker { Here, Elsewhere, Clone };
+
+// Another workstation whose clock is ahead of the share's or behind it: its
+// refusal tells since when it holds and its last sign of life on the
+// share's clock, the one before the other.
+TEST_F(DatabaseHoldTest, SinceAndLastSignOfLifeAreToldOnTheSharesClock)
+{
+    for (const std::int64_t skew : {3600, -3600}) {
+        SCOPED_TRACE(skew);
+        HolderRecord other = Ended("elsewhere", "EXAM-ROOM");
+        const std::int64_t now = std::time(nullptr);
+        other.sinceUtc = now + skew;
+        Write(record, other.text());
+        struct statx made {};
+        ASSERT_EQ(::statx(AT_FDCWD, record.c_str(), 0, STATX_BTIME | STATX_MTIME, &made), 0);
+        EXPECT_THROW(DatabaseHold::claim(lock), platform::db::DbError);
+        const auto refused = DatabaseHold::lastRefusal(lock);
+        ASSERT_TRUE(refused);
+        for (const DatabaseHold::Finding& found : {*refused, DatabaseHold::inspect(lock)}) {
+            EXPECT_EQ(found.lastSignUtc, made.stx_mtime.tv_sec);
+            if (made.stx_mask & STATX_BTIME) {
+                EXPECT_EQ(found.record.sinceUtc, made.stx_btime.tv_sec);
+            }
+            EXPECT_LE(found.record.sinceUtc, found.lastSignUtc);
+        }
+        fs::remove(record);
+    }
+}
+
 // What a claim finds beside the lock file, left by a process that ended.
 struct Left {
     const char* name;
-    bool thisWorkstation;
+    Maker maker;
     const char* file;   // the name beside the record, after "Beacon.lock.holder"; "" for the record itself
     bool whole;         // the file holds the record; else it is empty
     bool secondName;    // an empty record keeps the name it was made under beside it
@@ -157,7 +175,9 @@ TEST_P(LeftBeside, IsSettledWhenThisWorkstationLeftIt)
 {
     const Left& c = GetParam();
     const auto self = platform::sys::ThisWorkstation();
-    const HolderRecord ended = c.thisWorkstation ? Ended(self.machineId, self.name) : Ended("elsewhere", "EXAM-ROOM");
+    HolderRecord ended = c.maker == Maker::Elsewhere ? Ended("elsewhere", "EXAM-ROOM")
+                                                     : Ended(self.machineId, c.maker == Maker::Here ? self.name : "COPY");
+    if (c.maker == Maker::Clone) ended.bootId = "its-own-boot";
     const fs::path left = record.string() + (std::string(c.file) == ".new-" ? ".new-" + ended.nameMark() : c.file);
     Write(left, c.whole ? ended.text() : "");
     if (c.secondName) fs::create_hard_link(left, record.string() + ".new-" + ended.nameMark());
@@ -185,16 +205,20 @@ TEST_P(LeftBeside, IsSettledWhenThisWorkstationLeftIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeftBeside,
     ::testing::Values(
-        Left{"WholeRecord", true, "", true, false, true},
-        Left{"EmptyRecordWithItsSecondName", true, "", false, true, true},
-        Left{"NameItWasMadeUnder", true, ".new-", true, false, true},
-        Left{"NameItWasMadeUnderCutEmpty", true, ".new-", false, false, true},
-        Left{"RecordMovedAsideToGo", true, ".gone-0011", true, false, true},
-        Left{"EmptyRecordMovedAsideWithItsSecondName", true, ".gone-0022", false, true, true},
-        Left{"AnotherWorkstationsWholeRecord", false, "", true, false, false},
-        Left{"AnotherWorkstationsEmptyRecordWithItsSecondName", false, "", false, true, false},
-        Left{"AnotherWorkstationsNameItWasMadeUnder", false, ".new-", false, false, false},
-        Left{"AnotherWorkstationsRecordMovedAside", false, ".gone-0033", true, false, false}),
+        Left{"WholeRecord", Maker::Here, "", true, false, true},
+        Left{"EmptyRecordWithItsSecondName", Maker::Here, "", false, true, true},
+        Left{"NameItWasMadeUnder", Maker::Here, ".new-", true, false, true},
+        Left{"NameItWasMadeUnderCutEmpty", Maker::Here, ".new-", false, false, true},
+        Left{"RecordMovedAsideToGo", Maker::Here, ".gone-0011", true, false, true},
+        Left{"EmptyRecordMovedAsideWithItsSecondName", Maker::Here, ".gone-0022", false, true, true},
+        Left{"AnotherWorkstationsWholeRecord", Maker::Elsewhere, "", true, false, false},
+        Left{"AnotherWorkstationsEmptyRecordWithItsSecondName", Maker::Elsewhere, "", false, true, false},
+        // Another workstation's record is gone once this claim's is in place: what it left goes.
+        Left{"AnotherWorkstationsNameItWasMadeUnder", Maker::Elsewhere, ".new-", false, false, true},
+        Left{"AnotherWorkstationsRecordMovedAside", Maker::Elsewhere, ".gone-0033", true, false, true},
+        Left{"ACopysEmptyRecordWithItsSecondName", Maker::Clone, "", false, true, false},
+        Left{"ACopysWholeRecord", Maker::Clone, "", true, false, false},
+        Left{"ACopysNameItWasMadeUnder", Maker::Clone, ".new-", false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A record's identity as a part of a file name reads back, whatever its machine and boot are called.
@@ -209,6 +233,7 @@ TEST(HolderNameMark, ReadsBack)
         record.pid = 4711;
         record.processStart = 123456789;
         record.token = "00112233445566778899aabbccddeeff";
+        record.workstation = "FRONT-DESK." + machine;
         const std::string mark = record.nameMark();
         EXPECT_EQ(mark.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_%."),
                   std::string::npos)
@@ -220,8 +245,16 @@ TEST(HolderNameMark, ReadsBack)
         EXPECT_EQ(read->pid, 4711);
         EXPECT_EQ(read->processStart, 123456789u);
         EXPECT_EQ(read->token, record.token);
+        EXPECT_EQ(read->workstationMark, HolderRecord::workstationMarkOf(record.workstation));
+        // The earlier form, without the workstation's mark, reads back without it.
+        const auto earlier = HolderRecord::fromNameMark(mark.substr(0, mark.rfind('.')));
+        ASSERT_TRUE(earlier);
+        EXPECT_EQ(earlier->token, record.token);
+        EXPECT_EQ(earlier->workstationMark, "");
     }
-    for (const char* damaged : {"", "a.b.c.d", "m.b.12x.1.t", "m.b.1.1.", "m%2.b.1.1.t", "m.b.1.1.t.extra"})
+    EXPECT_NE(HolderRecord::workstationMarkOf("FRONT-DESK"), HolderRecord::workstationMarkOf("FRONT-DESK-2"));
+    for (const char* damaged : {"", "a.b.c.d", "m.b.12x.1.t", "m.b.1.1.", "m%2.b.1.1.t", "m.b.1.1.t.extra",
+                                 "m.b.1.1.t.0123456789abcdeF", "m.b.1.1.t.0123456789abcdef.x"})
         EXPECT_FALSE(HolderRecord::fromNameMark(damaged)) << damaged;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sys/Files.h"
 
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/FileModes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -304,20 +306,45 @@ mode_t CurrentUmask()
 
 } // namespace
 
-DWORD SetNewFileMode(const std::string& path)
+bool FileSystemKeepsNone(int err) { return err == EPERM || err == ENOSYS || err == EOPNOTSUPP; }
+
+namespace {
+
+// Gives `path` `mode`, and the group `group` where one is given.
+DWORD GiveMode(const std::string& path, mode_t mode, std::optional<gid_t> group)
 {
     DWORD error = InjectedFileFault(FileOperation::SetMode, path);
-    if (!error && ::chmod(path.c_str(), 0644 & ~CurrentUmask()) != 0) error = LastError();
+    struct stat st {};
+    if (!error && group && ::stat(path.c_str(), &st) == 0 && st.st_gid != *group &&
+        ::chown(path.c_str(), static_cast<uid_t>(-1), *group) != 0) {
+        // A group this user may not give, or a medium that keeps none.
+        if (!FileSystemKeepsNone(errno)) return LastError();
+        mode &= ~S_IRWXG;
+    }
+    if (!error && ::chmod(path.c_str(), mode) != 0) {
+        if (!FileSystemKeepsNone(errno)) return LastError();
+        error = LastError();
+    }
     if (!error) return ERROR_SUCCESS;
-    // A file system that keeps no modes (FAT) refuses the change (ENOSYS,
-    // EPERM): what the mode is for is asked instead, that the file is not
+    // A file system that keeps no modes refuses the change (as a fault of
+    // the seam does): what the mode is for is asked instead, that the file is not
     // marked read-only (a write bit for someone, as the database broker
     // wants) and that this process can write it.
-    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return LastError();
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ERROR_ACCESS_DENIED;
     Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     return fd.get() >= 0 ? ERROR_SUCCESS : WriteError(errno);
+}
+
+} // namespace
+
+DWORD SetNewFileMode(const std::string& path) { return GiveMode(path, 0644 & ~CurrentUmask(), std::nullopt); }
+
+DWORD SetReplacingFileMode(const std::string& path, const std::string& replaced)
+{
+    struct stat like {};
+    if (::stat(replaced.c_str(), &like) != 0) return SetNewFileMode(path);
+    return GiveMode(path, (like.st_mode & 0777) | S_IRUSR | S_IWUSR, like.st_gid);
 }
 
 DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting)

@@ -1,13 +1,17 @@
 #include "platform/sys/Files.h"
 
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/FileModes.h"
 
 #include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,6 +90,57 @@ TEST(Files, AModeRefusedIsNoFailureForAFileThatCanBeWritten)
         ASSERT_EQ(::chmod(marked.c_str(), 0444), 0);
         EXPECT_EQ(SetNewFileMode(marked), ERROR_ACCESS_DENIED) << refusal;
     }
+}
+
+// A file made to replace another takes its mode and its group whatever the
+// umask; where this user may not give that group (not a member of it), the
+// group gets nothing rather than this user's own group getting its rights.
+TEST(Files, AReplacingFileTakesTheModeAndTheGroupOfTheOneItReplaces)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    // The other user's own group is 65534; it is a member of 100 too, not of 0.
+    const struct {
+        gid_t replacedGroup;
+        mode_t replacedMode, expected;
+        gid_t expectedGroup;
+    } cases[] = {{100, 0660, 0660, 100},     {100, 0444, 0644, 100}, {65534, 0604, 0604, 65534},
+                 {65534, 0640, 0640, 65534}, {0, 0660, 0600, 65534}, {0, 0664, 0604, 65534}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.replacedGroup) + " " + std::to_string(c.replacedMode));
+        const std::string replaced = dir.WriteFile("replaced", "old"), copy = dir.File("copy");
+        ::unlink(copy.c_str());
+        ASSERT_EQ(::chown(replaced.c_str(), 0, c.replacedGroup), 0);
+        ASSERT_EQ(::chmod(replaced.c_str(), c.replacedMode), 0);
+        // Made and given its mode by another user under umask 077.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const gid_t member[] = {100};
+            if (::setgroups(1, member) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            ::umask(077);
+            const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (fd < 0) ::_exit(3);
+            ::close(fd);
+            ::_exit(SetReplacingFileMode(copy, replaced) == ERROR_SUCCESS ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        struct stat st {};
+        ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(st.st_gid, c.expectedGroup);
+    }
+    // With nothing to replace, the mode of a new file.
+    const std::string alone = dir.WriteFile("alone", "x");
+    ASSERT_EQ(::chmod(alone.c_str(), 0600), 0);
+    EXPECT_EQ(SetReplacingFileMode(alone, dir.File("missing")), ERROR_SUCCESS);
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    struct stat st {};
+    ASSERT_EQ(::stat(alone.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644 & ~umask);
 }
 
 // A new file never replaces one; a medium that refuses it (write-protected)
