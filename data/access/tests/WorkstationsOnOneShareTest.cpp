@@ -778,6 +778,37 @@ TEST_P(ShareReconnected, LaterSavesAreStoredWhileTheRecordIsTheHoldersOwn)
     });
 }
 
+// ... before a backup (its copy a file no hold guards, opened after the
+// drop), a delete and Exit: each goes on, and Exit removes the record and
+// leaves the database whole with no journal beside it.
+TEST_P(ShareReconnected, ABackupADeleteAndExitGoOn)
+{
+    const Reconnect c = GetParam();
+    if (c.takenMeanwhile) GTEST_SKIP() << "shown by the saves";
+    beacon::testing::InFreshProcess([&] {
+        const std::string database = install.DatabasePath();
+        const std::string copy = install.Root() + "/copy.db";
+        ASSERT_EQ(open(), S_OK);
+        addPatients(*server(), "P", 10);
+        auto reader = platform::db::Connection::create();
+        reader->setMode(platform::db::ConnectMode::Read);
+        reader->open(database);
+        aWhileLater();
+        beacon::testing::ReconnectShare(c.error);
+        EXPECT_NO_THROW(reader->backupTo(copy));
+        reader->close();
+        EXPECT_EQ(ask(copy, "SELECT count(*) FROM PATIENT"), "10");
+        beacon::testing::ReconnectShare(c.error);
+        EXPECT_NO_THROW(server()->execute("DELETE FROM PATIENT WHERE PatientID = 'P1'"));
+        EXPECT_EQ(ask(database, "SELECT count(*) FROM PATIENT"), "9");
+        beacon::testing::ReconnectShare(c.error);
+        close();
+        EXPECT_FALSE(std::filesystem::exists(record));
+        EXPECT_FALSE(std::filesystem::exists(database + "-journal"));
+        EXPECT_EQ(ask(database, "PRAGMA integrity_check"), "ok");
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ShareReconnected,
                          ::testing::Values(Reconnect{"EIO", EIO, false}, Reconnect{"ENOTCONN", ENOTCONN, false},
                                            Reconnect{"ESTALE", ESTALE, false},

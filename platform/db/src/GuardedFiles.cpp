@@ -170,27 +170,28 @@ bool nameGivesOpenedFile(const File* file)
 // file's name gives the file it was opened on, before and after. The new
 // handle takes the lock the engine holds (none, or a shared one: no write
 // is in its middle) before the old one lets go of it, so that lock never
-// lapses. Else the handle stays as it was (kRefused: the hold is not this
-// process's, or its record cannot be read now).
+// lapses. Else the handle stays as it was: kRefused where the hold is not
+// this process's or its record cannot be read now, another error where the
+// file is not opened anew for another cause (no hold guards it).
 int openAnew(sqlite3_file* f)
 {
     File* file = Layer::Of(f);
     const std::uint64_t seen = drops.load();
     FileGuard* guard = file->guard.load();
-    if (!guard || !guard->held()) return SQLITE_IOERR_LOCK;
+    if (!guard || !guard->held()) return SQLITE_IOERR;
     if (!guard->mayReopen()) return GuardedFiles::kRefused;
-    if (!nameGivesOpenedFile(file)) return SQLITE_IOERR_LOCK;
+    if (!nameGivesOpenedFile(file)) return SQLITE_IOERR;
     auto* fresh = static_cast<sqlite3_file*>(sqlite3_malloc(underlying->szOsFile));
     if (!fresh) return SQLITE_IOERR_NOMEM;
     std::memset(fresh, 0, static_cast<std::size_t>(underlying->szOsFile));
     int outFlags = 0;
     int rc = underlying->xOpen(underlying, file->path, fresh, file->flags, &outFlags);
-    if (rc == SQLITE_OK && !nameGivesOpenedFile(file)) rc = SQLITE_IOERR_LOCK;
+    if (rc == SQLITE_OK && !nameGivesOpenedFile(file)) rc = SQLITE_IOERR;
     if (rc == SQLITE_OK && file->level != SQLITE_LOCK_NONE) rc = fresh->pMethods->xLock(fresh, file->level);
     if (rc != SQLITE_OK) {
         if (fresh->pMethods) fresh->pMethods->xClose(fresh);
         sqlite3_free(fresh);
-        return rc;
+        return rc == GuardedFiles::kRefused ? SQLITE_IOERR : rc;
     }
     sqlite3_file* old = below(f);
     old->pMethods->xClose(old);
