@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/db/LayeredFile.h"
@@ -27,11 +29,23 @@ struct File {
     const char* path; // the engine keeps it valid while the file is open
     bool syncsFolder; // a journal made anew: the underlying layer syncs its folder at its first sync
     bool database;    // a main database file
+    std::uint64_t opened; // the how-manieth open of the process it was
 };
 
 using Layer = platform::db::LayeredFile<File>;
 File* Of(sqlite3_file* file) { return Layer::Of(file); }
 sqlite3_file* Real(sqlite3_file* file) { return Layer::Below(file); }
+
+// The opens of the process, and those before the share's last reconnect
+// (ReconnectShare), whose handles answer with `droppedError`.
+std::atomic<std::uint64_t> opens{0};
+std::atomic<std::uint64_t> droppedUpTo{0};
+std::atomic<int> droppedError{0};
+
+bool Dropped(sqlite3_file* f)
+{
+    return droppedError.load() != 0 && Layer::Of(f)->opened <= droppedUpTo.load();
+}
 
 // The engine's result for a fault the seam gives, or SQLITE_OK.
 int Injected(FileOperation operation, const char* path, int ioError)
@@ -45,18 +59,21 @@ int Injected(FileOperation operation, const char* path, int ioError)
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
     if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_WRITE)) return rc;
+    if (Dropped(f)) return SQLITE_IOERR_WRITE;
     if (Of(f)->path) UnsyncedNames::Process().Overwriting(Of(f)->path, offset, amount);
     return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size)
 {
     if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_TRUNCATE)) return rc;
+    if (Dropped(f)) return SQLITE_IOERR_TRUNCATE;
     if (Of(f)->path) UnsyncedNames::Process().Overwriting(Of(f)->path, size, -1);
     return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 int Sync(sqlite3_file* f, int flags)
 {
     if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_FSYNC)) return rc;
+    if (Dropped(f)) return SQLITE_IOERR_FSYNC;
     const int rc = Real(f)->pMethods->xSync(Real(f), flags);
     if (rc != SQLITE_OK || !Of(f)->path) return rc;
     if (Of(f)->syncsFolder) {
@@ -87,9 +104,25 @@ void setHook(Hook& slot, Hook hook)
 
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 {
+    if (Dropped(f)) return SQLITE_IOERR_READ;
     if (Of(f)->database && Of(f)->path)
         if (const DatabaseRead hook = hookOf(databaseRead); hook && hook(Of(f)->path)) return SQLITE_IOERR_READ;
     return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+
+int FileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    if (Dropped(f)) return SQLITE_IOERR_FSTAT;
+    return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+
+int FileControl(sqlite3_file* f, int op, void* arg)
+{
+    if (op == SQLITE_FCNTL_LAST_ERRNO && Dropped(f)) {
+        *static_cast<int*>(arg) = droppedError.load();
+        return SQLITE_OK;
+    }
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
 }
 
 int Unlock(sqlite3_file* f, int level)
@@ -105,6 +138,7 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
     File* file = Of(f);
     file->path = path;
     file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    file->opened = ++opens;
     const bool made = path && (flags & SQLITE_OPEN_CREATE) && ::access(path, F_OK) != 0;
     file->syncsFolder =
         (flags & SQLITE_OPEN_CREATE) && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL));
@@ -139,6 +173,12 @@ ScopedDatabaseRead::ScopedDatabaseRead(DatabaseRead hook) { setHook(databaseRead
 
 ScopedDatabaseRead::~ScopedDatabaseRead() { setHook(databaseRead, DatabaseRead()); }
 
+void ReconnectShare(int error)
+{
+    droppedUpTo = opens.load();
+    droppedError = error;
+}
+
 void UseFaultableDatabaseFiles()
 {
     static std::once_flag once;
@@ -149,6 +189,8 @@ void UseFaultableDatabaseFiles()
         methods.xWrite = Write;
         methods.xTruncate = Truncate;
         methods.xSync = Sync;
+        methods.xFileSize = FileSize;
+        methods.xFileControl = FileControl;
         methods.xUnlock = Unlock;
         // Everything else (names, time, randomness, libraries) as the underlying layer does it.
         faultable = *underlying;

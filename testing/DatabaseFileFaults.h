@@ -49,4 +49,15 @@ public:
     ScopedDatabaseRead& operator=(const ScopedDatabaseRead&) = delete;
 };
 
+// The share's client drops its connection and reconnects by itself, as a
+// share mounted to reconnect does: from now on every database file the
+// process opened before (a main file or a journal) answers each read,
+// write, sync, cut and size with an I/O error whose errno (the engine's
+// SQLITE_FCNTL_LAST_ERRNO) is `error`, until it is closed; the files opened
+// anew by their names answer. Locks are this workstation's own and hold.
+// 0 makes every handle answer again. Process-wide; the tests' file layer
+// must lie below the program's for the program to see it
+// (UseFaultableDatabaseFiles before the first database is opened).
+void ReconnectShare(int error);
+
 } // namespace beacon::testing

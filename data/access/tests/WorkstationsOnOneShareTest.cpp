@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -680,5 +681,164 @@ TEST_F(WorkstationsOnOneShare, AnExitThatMeetsAFailedCallStillLetsTheOtherWorkst
     }
     EXPECT_GE(failed, 3); // the move aside, the read of what was moved, its removal
 }
+
+// The share's client drops its connection and reconnects by itself (a
+// share mounted to reconnect): every handle opened before answers with
+// `error` from then on, while the files opened anew by their names answer.
+struct Reconnect {
+    const char* name;
+    int error;
+    bool takenMeanwhile; // another workstation took the database while the connection was down
+};
+
+// The tests' file layer goes under the program's in the process the test
+// runs in (InFreshProcess), before the fixture makes the first database:
+// the program's handles are the ones the share's client drops.
+struct FaultableFilesFirst {
+    FaultableFilesFirst()
+    {
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) beacon::testing::UseFaultableDatabaseFiles();
+    }
+};
+
+class ShareReconnected : private FaultableFilesFirst,
+                         public WorkstationsOnOneShare,
+                         public ::testing::WithParamInterface<Reconnect> {};
+
+// ... while the holder idles and at each file call of a save: a save told
+// done is stored and one told failed is not; while the record is still
+// this holder's, the save after an idle drop and every save after the one
+// that met the drop are stored, and its Exit removes the record; where another workstation took the database meanwhile, each
+// is refused as no longer held, nothing is written, and the other's record
+// stays.
+TEST_P(ShareReconnected, LaterSavesAreStoredWhileTheRecordIsTheHoldersOwn)
+{
+    const Reconnect c = GetParam();
+    beacon::testing::InFreshProcess([&] {
+        const std::string database = install.DatabasePath();
+        ASSERT_EQ(open(), S_OK);
+        addPatients(*server(), "P", 100);
+        close();
+        const std::string before = bytesOf(database);
+        int stage = 0; // 0: while idle, before the save
+        for (bool dropped = true; dropped; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            dropped = false;
+            ASSERT_EQ(open(), S_OK);
+            auto connection = server();
+            const std::int64_t count = patients();
+            platform::db::HolderRecord other;
+            const auto reconnect = [&] {
+                // Taken meanwhile, the holder's sure sign a moment ago lets
+                // its save begin: its handle, found dropped, is not opened anew.
+                if (c.takenMeanwhile)
+                    other = takeRecordAway(true);
+                else
+                    aWhileLater();
+                beacon::testing::ReconnectShare(c.error);
+                dropped = true;
+            };
+            if (stage == 0) reconnect();
+            const std::string atDrop = stage == 0 ? bytesOf(database) : "";
+            int calls = 0;
+            bool told = true;
+            try {
+                const platform::sys::ScopedFileFault network([&](platform::sys::FileOperation operation,
+                                                                 const std::string& from, const std::string&) {
+                    if (operation != platform::sys::FileOperation::Read && from.rfind(database, 0) == 0 &&
+                        ++calls == stage)
+                        reconnect();
+                    return DWORD{ERROR_SUCCESS};
+                });
+                addPatients(*connection, "A", 40);
+            } catch (const platform::db::DbError& e) {
+                told = false;
+                // Ended as the stores end a failed save.
+                while (connection->transactionLevel() > 0) {
+                    try {
+                        connection->rollbackTrans();
+                    } catch (const platform::db::DbError&) {
+                    }
+                }
+                if (c.takenMeanwhile) {
+                    EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos)
+                        << e.what();
+                }
+            }
+            EXPECT_EQ(patients(), count + (told ? 40 : 0));
+            // Dropped while idle, the save only read when it met the drop: it goes on.
+            if (stage == 0) {
+                EXPECT_EQ(told, !c.takenMeanwhile);
+            }
+            int later = 0;
+            for (const char* id : {"LATER-1", "LATER-2"}) {
+                try {
+                    connection->execute("INSERT INTO PATIENT (PatientID, LastName) VALUES (?, 'L')",
+                                        {platform::db::Value(std::string(id))});
+                    ++later;
+                } catch (const platform::db::DbError& e) {
+                    EXPECT_TRUE(c.takenMeanwhile) << id << ": " << e.what();
+                }
+            }
+            EXPECT_EQ(later, c.takenMeanwhile ? 0 : 2);
+            EXPECT_EQ(patients(), count + (told ? 40 : 0) + later);
+            EXPECT_EQ(ask(database, "PRAGMA integrity_check"), "ok");
+            if (stage == 0 && c.takenMeanwhile) {
+                EXPECT_TRUE(bytesOf(database) == atDrop) << "written after the hold was lost";
+            }
+            close();
+            beacon::testing::ReconnectShare(0);
+            EXPECT_EQ(std::filesystem::exists(record), c.takenMeanwhile);
+            if (c.takenMeanwhile) {
+                EXPECT_EQ(recordText(), other.text());
+                // Its hold lost while idle is all this case shows.
+                dropped = false;
+            }
+            std::filesystem::remove(record);
+            std::filesystem::remove(database + "-journal");
+            putBytes(database, before);
+        }
+        if (!c.takenMeanwhile) {
+            EXPECT_GT(stage, 10); // the save wrote in many calls
+        }
+    });
+}
+
+// ... before a backup (its copy a file no hold guards, opened after the
+// drop), a delete and Exit: each goes on, and Exit removes the record and
+// leaves the database whole with no journal beside it.
+TEST_P(ShareReconnected, ABackupADeleteAndExitGoOn)
+{
+    const Reconnect c = GetParam();
+    if (c.takenMeanwhile) GTEST_SKIP() << "shown by the saves";
+    beacon::testing::InFreshProcess([&] {
+        const std::string database = install.DatabasePath();
+        const std::string copy = install.Root() + "/copy.db";
+        ASSERT_EQ(open(), S_OK);
+        addPatients(*server(), "P", 10);
+        auto reader = platform::db::Connection::create();
+        reader->setMode(platform::db::ConnectMode::Read);
+        reader->open(database);
+        aWhileLater();
+        beacon::testing::ReconnectShare(c.error);
+        EXPECT_NO_THROW(reader->backupTo(copy));
+        reader->close();
+        EXPECT_EQ(ask(copy, "SELECT count(*) FROM PATIENT"), "10");
+        beacon::testing::ReconnectShare(c.error);
+        EXPECT_NO_THROW(server()->execute("DELETE FROM PATIENT WHERE PatientID = 'P1'"));
+        EXPECT_EQ(ask(database, "SELECT count(*) FROM PATIENT"), "9");
+        beacon::testing::ReconnectShare(c.error);
+        close();
+        EXPECT_FALSE(std::filesystem::exists(record));
+        EXPECT_FALSE(std::filesystem::exists(database + "-journal"));
+        EXPECT_EQ(ask(database, "PRAGMA integrity_check"), "ok");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShareReconnected,
+                         ::testing::Values(Reconnect{"EIO", EIO, false}, Reconnect{"ENOTCONN", ENOTCONN, false},
+                                           Reconnect{"ESTALE", ESTALE, false},
+                                           Reconnect{"TakenMeanwhile", EIO, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "platform/db/src/GuardedFiles.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -30,9 +34,40 @@ struct File {
     std::atomic<FileGuard*> guard; // a main file's own
     const char* path;              // kept valid by the engine while the file is open
     int level;                     // the lock a main file holds
+    // A main file's: how it was opened, the file its name gave then, and,
+    // once it was opened anew, the layer below's file of that open (in
+    // place of the one that follows this struct).
+    int flags;
+    dev_t device;
+    ino_t inode;
+    sqlite3_file* reopened;
+    // A call on the main file failed as on a handle the share's client
+    // dropped when it reconnected (handleDropped), or one on another file
+    // did since it was opened (drops): the file is opened anew (openAnew)
+    // unless its log's index was mapped (a write-ahead log).
+    bool stale;
+    std::uint64_t dropsSeen;
+    bool mapped;
 };
 
+// How many calls on the database files of the process failed as on a
+// dropped handle: a client that dropped one dropped every handle it had.
+std::atomic<std::uint64_t> drops{0};
+
 using Layer = LayeredFile<File>;
+
+// The layer below's file a main file's calls go to: the one of its last open.
+sqlite3_file* below(sqlite3_file* f)
+{
+    File* file = Layer::Of(f);
+    return file->reopened ? file->reopened : Layer::Below(f);
+}
+template <auto Method, class... Args>
+auto down(sqlite3_file* f, Args... args)
+{
+    sqlite3_file* file = below(f);
+    return (file->pMethods->*Method)(file, args...);
+}
 
 // The guards of the handles on each main file, by its name: a journal and
 // its removal ask the guard of the file it belongs to.
@@ -98,50 +133,136 @@ bool mayWrite(sqlite3_file* f)
     return !guard || guard->mayTouchWithinMoment();
 }
 
+// Whether `err`, the errno of a failed call on a handle, is what a share's
+// client answers on a handle opened before it dropped its connection and
+// reconnected.
+bool handleDropped(int err) { return err == EIO || err == ENOTCONN || err == ESTALE; }
+
 int noted(sqlite3_file* f, int rc)
 {
     if (!failedOnTheShare(rc)) return rc;
     File* file = Layer::Of(f);
-    if (f->pMethods == &journalMethods) {
-        if (file->path) doubtJournal(file->path);
-    } else if (FileGuard* guard = file->guard.load()) {
-        guard->doubt();
+    const bool journal = f->pMethods == &journalMethods;
+    if (!journal) {
+        if (FileGuard* guard = file->guard.load()) guard->doubt();
+    } else if (file->path) {
+        doubtJournal(file->path);
+    }
+    int err = 0;
+    if (down<&sqlite3_io_methods::xFileControl>(f, SQLITE_FCNTL_LAST_ERRNO, static_cast<void*>(&err)) == SQLITE_OK &&
+        handleDropped(err)) {
+        ++drops;
+        if (!journal) file->stale = true;
     }
     return rc;
 }
 
+// Whether the name of the main file `file` gives the file it was opened on.
+bool nameGivesOpenedFile(const File* file)
+{
+    struct stat st {};
+    return file->path && ::stat(file->path, &st) == 0 && st.st_dev == file->device && st.st_ino == file->inode;
+}
+
+// Opens the main file `f` anew, as it was opened, in place of a handle the
+// share's client dropped: only while its guard proves the hold still this
+// process's now (so no other workstation has had the file since), and the
+// file's name gives the file it was opened on, before and after. The new
+// handle takes the lock the engine holds (none, or a shared one: no write
+// is in its middle) before the old one lets go of it, so that lock never
+// lapses. Else the handle stays as it was: kRefused where the hold is not
+// this process's or its record cannot be read now, another error where the
+// file is not opened anew for another cause (no hold guards it).
+int openAnew(sqlite3_file* f)
+{
+    File* file = Layer::Of(f);
+    const std::uint64_t seen = drops.load();
+    FileGuard* guard = file->guard.load();
+    if (!guard || !guard->held()) return SQLITE_IOERR;
+    if (!guard->mayReopen()) return GuardedFiles::kRefused;
+    if (!nameGivesOpenedFile(file)) return SQLITE_IOERR;
+    auto* fresh = static_cast<sqlite3_file*>(sqlite3_malloc(underlying->szOsFile));
+    if (!fresh) return SQLITE_IOERR_NOMEM;
+    std::memset(fresh, 0, static_cast<std::size_t>(underlying->szOsFile));
+    int outFlags = 0;
+    int rc = underlying->xOpen(underlying, file->path, fresh, file->flags, &outFlags);
+    if (rc == SQLITE_OK && !nameGivesOpenedFile(file)) rc = SQLITE_IOERR;
+    if (rc == SQLITE_OK && file->level != SQLITE_LOCK_NONE) rc = fresh->pMethods->xLock(fresh, file->level);
+    if (rc != SQLITE_OK) {
+        if (fresh->pMethods) fresh->pMethods->xClose(fresh);
+        sqlite3_free(fresh);
+        return rc == GuardedFiles::kRefused ? SQLITE_IOERR : rc;
+    }
+    sqlite3_file* old = below(f);
+    old->pMethods->xClose(old);
+    if (file->reopened) sqlite3_free(file->reopened);
+    file->reopened = fresh;
+    file->stale = false;
+    file->dropsSeen = seen;
+    return SQLITE_OK;
+}
+
+// A read `rc` of a main file that failed on a dropped handle is made again
+// (`again`) on the file opened anew, while the engine holds no more than a
+// shared lock on it: a read, never a write in its middle. Where the guard
+// refuses that, the refusal is the read's result.
+template <class Call>
+int againOnceOpenedAnew(sqlite3_file* f, int rc, Call again)
+{
+    const File* file = Layer::Of(f);
+    if (rc == SQLITE_OK || f->pMethods != &mainMethods || !file->stale || file->mapped ||
+        file->level > SQLITE_LOCK_SHARED)
+        return rc;
+    const int reopened = openAnew(f);
+    if (reopened == GuardedFiles::kRefused) return reopened;
+    return reopened == SQLITE_OK ? noted(f, again()) : rc;
+}
+
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 {
-    return noted(f, Layer::Read(f, buffer, amount, offset));
+    const auto read = [&] { return down<&sqlite3_io_methods::xRead>(f, buffer, amount, offset); };
+    return againOnceOpenedAnew(f, noted(f, read()), read);
+}
+int FileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    const auto measure = [&] { return down<&sqlite3_io_methods::xFileSize>(f, size); };
+    return againOnceOpenedAnew(f, noted(f, measure()), measure);
 }
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
     if (!mayWrite(f)) return GuardedFiles::kRefused;
-    return noted(f, Layer::Write(f, buffer, amount, offset));
+    return noted(f, down<&sqlite3_io_methods::xWrite>(f, buffer, amount, offset));
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size)
 {
     if (!mayWrite(f)) return GuardedFiles::kRefused;
-    return noted(f, Layer::Truncate(f, size));
+    return noted(f, down<&sqlite3_io_methods::xTruncate>(f, size));
 }
 int Sync(sqlite3_file* f, int flags)
 {
     if (!mayWrite(f)) return GuardedFiles::kRefused;
-    return noted(f, Layer::Sync(f, flags));
+    return noted(f, down<&sqlite3_io_methods::xSync>(f, flags));
 }
 
 // The shared lock begins every transaction, before its first read and its
 // look for a hot journal; the exclusive lock taken straight from it puts a
-// journal found hot back.
+// journal found hot back. A handle that may have been dropped (its own
+// call or another's failed so since it was opened: a write's middle whose
+// transaction failed, to be rolled back from its journal) is opened anew as
+// the next transaction begins; where that cannot be done now, the old
+// handle answers for itself.
 int Lock(sqlite3_file* f, int level)
 {
     File* file = Layer::Of(f);
+    if ((file->stale || file->dropsSeen != drops.load()) && !file->mapped && level == SQLITE_LOCK_SHARED &&
+        file->level == SQLITE_LOCK_NONE)
+        if (openAnew(f) == GuardedFiles::kRefused) return GuardedFiles::kRefused;
     if (FileGuard* guard = file->guard.load()) {
         if (level == SQLITE_LOCK_SHARED && !guard->mayTouchWithinMoment()) return GuardedFiles::kRefused;
         if (level == SQLITE_LOCK_EXCLUSIVE && file->level == SQLITE_LOCK_SHARED && !guard->mayTouch())
             return GuardedFiles::kRefused;
     }
-    const int rc = Layer::Lock(f, level);
+    const int rc = down<&sqlite3_io_methods::xLock>(f, level);
     if (rc == SQLITE_OK) file->level = level;
     return rc;
 }
@@ -151,11 +272,16 @@ int ShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
     FileGuard* guard = Layer::Of(f)->guard.load();
     if ((flags & SQLITE_SHM_LOCK) && guard && !guard->mayTouchWithinMoment()) return GuardedFiles::kRefused;
-    return Layer::ShmLock(f, offset, n, flags);
+    return down<&sqlite3_io_methods::xShmLock>(f, offset, n, flags);
+}
+int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+{
+    Layer::Of(f)->mapped = true;
+    return down<&sqlite3_io_methods::xShmMap>(f, region, size, extend, out);
 }
 int Unlock(sqlite3_file* f, int level)
 {
-    const int rc = Layer::Unlock(f, level);
+    const int rc = down<&sqlite3_io_methods::xUnlock>(f, level);
     if (rc == SQLITE_OK) Layer::Of(f)->level = level;
     return rc;
 }
@@ -166,11 +292,14 @@ int Close(sqlite3_file* f)
         std::lock_guard lock(namesMutex);
         forget(file->path, file->guard.exchange(nullptr));
     }
-    return Layer::Close(f);
+    const int rc = down<&sqlite3_io_methods::xClose>(f);
+    if (file->reopened) sqlite3_free(file->reopened);
+    file->reopened = nullptr;
+    return rc;
 }
 int FileControl(sqlite3_file* f, int op, void* arg)
 {
-    if (op != kGuardControl) return Layer::FileControl(f, op, arg);
+    if (op != kGuardControl) return down<&sqlite3_io_methods::xFileControl>(f, op, arg);
     File* file = Layer::Of(f);
     auto* guard = static_cast<FileGuard*>(arg);
     std::lock_guard lock(namesMutex);
@@ -189,7 +318,19 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
     new (&file->guard) std::atomic<FileGuard*>(nullptr);
     file->path = path;
     file->level = SQLITE_LOCK_NONE;
+    file->flags = flags;
+    file->device = 0;
+    file->inode = 0;
+    file->reopened = nullptr;
+    file->stale = false;
+    file->dropsSeen = drops.load();
+    file->mapped = false;
     const int rc = underlying->xOpen(underlying, path, Layer::Below(f), flags, outFlags);
+    struct stat st {};
+    if (rc == SQLITE_OK && main && path && ::stat(path, &st) == 0) {
+        file->device = st.st_dev;
+        file->inode = st.st_ino;
+    }
     // The engine closes a file whose methods are set, even after a failed open.
     file->base.pMethods = Layer::Below(f)->pMethods ? (main ? &mainMethods : &journalMethods) : nullptr;
     return rc;
@@ -218,8 +359,28 @@ void GuardedFiles::install()
         mainMethods.xWrite = Write;
         mainMethods.xTruncate = Truncate;
         mainMethods.xSync = Sync;
+        mainMethods.xFileSize = FileSize;
         mainMethods.xLock = Lock;
         mainMethods.xShmLock = ShmLock;
+        mainMethods.xShmMap = ShmMap;
+        // The rest go to the handle of the file's last open.
+        mainMethods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return down<&sqlite3_io_methods::xCheckReservedLock>(f, out);
+        };
+        mainMethods.xSectorSize = [](sqlite3_file* f) { return down<&sqlite3_io_methods::xSectorSize>(f); };
+        mainMethods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return down<&sqlite3_io_methods::xDeviceCharacteristics>(f);
+        };
+        mainMethods.xShmBarrier = [](sqlite3_file* f) { down<&sqlite3_io_methods::xShmBarrier>(f); };
+        mainMethods.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+            return down<&sqlite3_io_methods::xShmUnmap>(f, deleteFlag);
+        };
+        mainMethods.xFetch = [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+            return down<&sqlite3_io_methods::xFetch>(f, offset, amount, out);
+        };
+        mainMethods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 offset, void* page) {
+            return down<&sqlite3_io_methods::xUnfetch>(f, offset, page);
+        };
         mainMethods.xUnlock = Unlock;
         mainMethods.xFileControl = FileControl;
         journalMethods = Layer::Methods();

@@ -15,7 +15,15 @@
 //   journal's removal, asks it when the last sure sign is older than a
 //   moment or a call on the files failed since (a network that hung, an I/O
 //   error on the share), and once the hold is lost nothing more is written,
-//   a rollback included.
+//   a rollback included;
+// - a main file whose handle the share's client dropped (a call failed
+//   with EIO, ENOTCONN or ESTALE: it reconnected, and answers no handle
+//   opened before) is opened anew, only where the guard proves the hold
+//   still this process's now (mayReopen) and the file's name gives the file
+//   it was opened on, before and after: at once, and the read made again,
+//   while the engine holds no more than a shared lock (a read); else at the
+//   next transaction's first lock, the transaction that met it failed (a
+//   write in its middle, rolled back from its journal by the next one).
 // So a holder that lost the database to another workstation never reads
 // that workstation's live journal as a hot one, nor writes a journal of its
 // own beside it, nor finishes a commit it began before a hang.
@@ -32,6 +40,11 @@ public:
     virtual bool mayTouchWithinMoment() = 0;
     // A call on the file or its journal failed.
     virtual void doubt() = 0;
+    // Whether a hold guards the file.
+    virtual bool held() = 0;
+    // Whether the handle may open its file anew: the hold's record, asked
+    // now, proves it still this process's.
+    virtual bool mayReopen() = 0;
 
 protected:
     ~FileGuard() = default;

@@ -568,6 +568,10 @@ bool Session::mayTouch() { return askHolds(&DatabaseHold::stillOurs); }
 
 bool Session::mayTouchWithinMoment() { return askHolds(&DatabaseHold::stillOursWithinMoment); }
 
+bool Session::held() { return !holds().empty(); }
+
+bool Session::mayReopen() { return askHolds(&DatabaseHold::stillOurs); }
+
 void Session::doubt()
 {
     for (const auto& hold : holds()) hold->doubt();

@@ -105,6 +105,8 @@ public:
     bool mayTouch() override;
     bool mayTouchWithinMoment() override;
     void doubt() override;
+    bool held() override;
+    bool mayReopen() override;
     // Whether the session's guard refused when it was last asked.
     bool refusedByGuard() const { return refused_; }
     // The error of that refusal.
