@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,25 @@ public:
             std::filesystem::remove(record);
         }
         return other;
+    }
+    // The tests' file layer goes over the program's (in a fresh process), so
+    // what a test does comes between the file calls the program hands over.
+    void faultableFilesOverTheProgramsOwn()
+    {
+        {
+            auto first = platform::db::Connection::create();
+            first->setMode(platform::db::ConnectMode::Read);
+            first->open(install.DatabasePath());
+        }
+        beacon::testing::UseFaultableDatabaseFiles();
+    }
+    // Back to the database `before` and no record, with the broker closed.
+    void putBack(const std::string& before)
+    {
+        close();
+        std::filesystem::remove(record);
+        std::filesystem::remove(install.DatabasePath() + "-journal");
+        putBytes(install.DatabasePath(), before);
     }
     std::string recordText() const
     {
@@ -515,17 +535,7 @@ void addPatients(platform::db::Connection& connection, const std::string& prefix
 // The record of the holder removed or replaced (true) at each stage of a
 // step, another workstation writing the database meanwhile, its locks not
 // seen here.
-class RecordTakenAway : public WorkstationsOnOneShare, public ::testing::WithParamInterface<bool> {
-public:
-    // Back to the database `before` and no record, with the broker closed.
-    void putBack(const std::string& before)
-    {
-        close();
-        std::filesystem::remove(record);
-        std::filesystem::remove(install.DatabasePath() + "-journal");
-        putBytes(install.DatabasePath(), before);
-    }
-};
+class RecordTakenAway : public WorkstationsOnOneShare, public ::testing::WithParamInterface<bool> {};
 
 // ... before a backup's read and at each of its reads of the database: no
 // copy read while the hold was lost is told done, so every copy told done is
@@ -594,14 +604,7 @@ TEST_P(RecordTakenAway, WhileASaveHangsNothingMoreOfItIsWritten)
 {
     const bool replaced = GetParam();
     beacon::testing::InFreshProcess([&] {
-        // The tests' file layer goes over the program's, so a hang comes
-        // between the file calls the program hands over.
-        {
-            auto first = platform::db::Connection::create();
-            first->setMode(platform::db::ConnectMode::Read);
-            first->open(install.DatabasePath());
-        }
-        beacon::testing::UseFaultableDatabaseFiles();
+        faultableFilesOverTheProgramsOwn();
         const std::string database = install.DatabasePath();
         const std::string journal = database + "-journal";
         ASSERT_EQ(open(), S_OK);
@@ -656,6 +659,161 @@ TEST_P(RecordTakenAway, WhileASaveHangsNothingMoreOfItIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordTakenAway, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Replaced" : "Removed"; });
+
+// A step of the holder, as the stores write it: a patient deleted with her
+// readings, a reading deleted, an import by hand (a new patient and her
+// readings merged in one transaction), and Exit.
+enum class StepKind { DeletePatient, DeleteReading, ImportByHand, Exit };
+
+struct TakenDuring {
+    const char* name;
+    StepKind step;
+    bool replaced; // the record replaced by another workstation's, or removed
+};
+
+void PrintTo(const TakenDuring& c, std::ostream* os) { *os << c.name; }
+
+class RecordTakenDuring : public WorkstationsOnOneShare, public ::testing::WithParamInterface<TakenDuring> {};
+
+void runStep(StepKind step, platform::db::Connection& connection)
+{
+    // Ended as the stores end a failed step: what was begun is rolled back.
+    const auto inTransaction = [&](const std::function<void()>& work) {
+        connection.beginTrans();
+        try {
+            work();
+            connection.commitTrans();
+        } catch (const platform::db::DbError&) {
+            while (connection.transactionLevel() > 0) {
+                try {
+                    connection.rollbackTrans();
+                } catch (const platform::db::DbError&) {
+                }
+            }
+            throw;
+        }
+    };
+    switch (step) {
+    case StepKind::DeletePatient:
+        inTransaction([&] {
+            connection.execute("DELETE FROM PARAMETER_DATA WHERE InternalPatientID = "
+                               "(SELECT InternalPatientID FROM PATIENT WHERE PatientID = 'P7')");
+            connection.execute("DELETE FROM PATIENT WHERE PatientID = 'P7'");
+        });
+        break;
+    case StepKind::DeleteReading:
+        inTransaction([&] { connection.execute("DELETE FROM PARAMETER_DATA WHERE ParamRecordID = 5"); });
+        break;
+    case StepKind::ImportByHand:
+        inTransaction([&] {
+            connection.execute("INSERT INTO PATIENT (PatientID, LastName) VALUES ('IMPORTED', 'I')");
+            for (int i = 0; i < 200; ++i)
+                connection.execute("INSERT INTO PARAMETER_DATA (InternalPatientID, MeasCategory, ParamValue) "
+                                   "SELECT InternalPatientID, 1, ? FROM PATIENT WHERE PatientID = 'IMPORTED'",
+                                   {platform::db::Value(100.0 + i)});
+        });
+        break;
+    case StepKind::Exit: break; // the broker's close, by the caller
+    }
+}
+
+// ... a while after the holder's last sure sign, before a step and at each
+// of its file calls (the database's for a delete or an import, every call in
+// the data folder for Exit), while another workstation puts the holder's
+// journal back and saves three patients: the step is told failed, nothing
+// more of it is written (no page, no rollback, no journal removed), later
+// writes are refused, and the other's record stays where it put it.
+TEST_P(RecordTakenDuring, NothingMoreOfTheStepIsWritten)
+{
+    const TakenDuring c = GetParam();
+    beacon::testing::InFreshProcess([&] {
+        faultableFilesOverTheProgramsOwn();
+        const std::string database = install.DatabasePath();
+        const std::string journal = database + "-journal";
+        const std::string folder = record.parent_path().string();
+        ASSERT_EQ(open(), S_OK);
+        addPatients(*server(), "P", 100);
+        for (int i = 0; i < 50; ++i)
+            server()->execute("INSERT INTO PARAMETER_DATA (InternalPatientID, MeasCategory, ParamValue) "
+                              "SELECT InternalPatientID, 1, ? FROM PATIENT WHERE PatientID = 'P7'",
+                              {platform::db::Value(90.0 + i)});
+        close();
+        const std::string before = bytesOf(database);
+        const std::string saved = laterState(
+            before, "INSERT INTO PATIENT (PatientID, LastName) VALUES ('B1', 'B'), ('B2', 'B'), ('B3', 'B')");
+        int stage = 0; // 0: while idle, before the step
+        for (bool taken = true; taken; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            taken = false;
+            ASSERT_EQ(open(), S_OK);
+            auto connection = server();
+            platform::db::HolderRecord other;
+            const auto otherWorkstationWrites = [&] {
+                aWhileLater();
+                other = takeRecordAway(c.replaced);
+                std::filesystem::remove(journal);
+                putBytes(database, saved);
+                taken = true;
+            };
+            if (stage == 0) otherWorkstationWrites();
+            int calls = 0;
+            bool told = true;
+            try {
+                const platform::sys::ScopedFileFault network([&](platform::sys::FileOperation operation,
+                                                                 const std::string& from, const std::string& to) {
+                    const bool counted =
+                        c.step == StepKind::Exit
+                            ? from.rfind(folder, 0) == 0 || to.rfind(folder, 0) == 0
+                            : operation != platform::sys::FileOperation::Read && from.rfind(database, 0) == 0;
+                    if (counted && ++calls == stage) otherWorkstationWrites();
+                    return DWORD{ERROR_SUCCESS};
+                });
+                runStep(c.step, *connection);
+                if (c.step == StepKind::Exit) {
+                    connection.reset();
+                    close();
+                }
+            } catch (const platform::db::DbError& e) {
+                told = false;
+                if (taken) {
+                    EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos)
+                        << e.what();
+                }
+            }
+            if (taken) {
+                if (c.step != StepKind::Exit) {
+                    EXPECT_FALSE(told);
+                    EXPECT_THROW(connection->execute(kInsertAlone), platform::db::DbError);
+                }
+                EXPECT_TRUE(bytesOf(database) == saved) << "written after the record went: " << stateOf(database);
+                EXPECT_FALSE(std::filesystem::exists(journal));
+                close();
+                EXPECT_TRUE(bytesOf(database) == saved) << "written at Exit: " << stateOf(database);
+                EXPECT_EQ(std::filesystem::exists(record), c.replaced);
+                if (c.replaced) {
+                    EXPECT_EQ(recordText(), other.text());
+                }
+            } else {
+                EXPECT_TRUE(told);
+            }
+            putBack(before);
+            if (HasFailure()) break;
+        }
+        EXPECT_GT(stage, c.step == StepKind::Exit ? 4 : 10); // the step made many calls
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordTakenDuring,
+    ::testing::Values(TakenDuring{"DeletePatientReplaced", StepKind::DeletePatient, true},
+                      TakenDuring{"DeletePatientRemoved", StepKind::DeletePatient, false},
+                      TakenDuring{"DeleteReadingReplaced", StepKind::DeleteReading, true},
+                      TakenDuring{"DeleteReadingRemoved", StepKind::DeleteReading, false},
+                      TakenDuring{"ImportByHandReplaced", StepKind::ImportByHand, true},
+                      TakenDuring{"ImportByHandRemoved", StepKind::ImportByHand, false},
+                      TakenDuring{"ExitReplaced", StepKind::Exit, true},
+                      TakenDuring{"ExitRemoved", StepKind::Exit, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Exit with each of its file calls failing once (a share that does not
 // answer once, a disk gone read-only as the program ends), the database
