@@ -1,6 +1,7 @@
 // The steps that copy the data to a file or back, taken from the menu of the
 // running program on a full data disk, with the database held by another
-// program, and with the step's own file failing. A step that only reads the
+// program, with the step's own file failing, and after the share's client
+// reconnected by itself. A step that only reads the
 // data (a backup, by the menu or at Exit; an export, to an exchange file or a
 // comma-separated one) is done: the folder it cannot store as the one offered
 // next does not stop it. A step that fails says why (an import by hand, a
@@ -54,7 +55,9 @@ enum class Step { BackupByMenu, BackupAtExit, ExchangeExport, CsvExport, ImportB
 // disk is full, the import's writes of the database fail, the restore's copy
 // fails.
 // A database held exclusively by another program cannot be read either.
-enum class Cause { DataDiskFull, DatabaseHeld, OwnFileFails, HeldExclusively };
+// The share's client reconnected by itself while the program idled: every
+// database file it opened before answers with an I/O error from then on.
+enum class Cause { DataDiskFull, DatabaseHeld, OwnFileFails, HeldExclusively, ShareReconnected };
 
 struct Case {
     Step step;
@@ -82,6 +85,7 @@ const char* CauseName(Cause cause)
     case Cause::DatabaseHeld: return "DatabaseHeld";
     case Cause::OwnFileFails: return "OwnFileFails";
     case Cause::HeldExclusively: return "HeldExclusively";
+    case Cause::ShareReconnected: return "ShareReconnected";
     }
     return "";
 }
@@ -93,15 +97,18 @@ const Case kCases[] = {
     {Step::BackupByMenu, Cause::DatabaseHeld, 0, 0},
     {Step::BackupByMenu, Cause::OwnFileFails, MSG_BACKUP_NOT_WRITTEN, ERROR_GEN_FAILURE},
     {Step::BackupByMenu, Cause::HeldExclusively, MSG_BACKUP_DATABASE_HELD, 0},
+    {Step::BackupByMenu, Cause::ShareReconnected, 0, 0},
     {Step::BackupAtExit, Cause::DataDiskFull, 0, 0},
     {Step::BackupAtExit, Cause::DatabaseHeld, 0, 0},
     {Step::BackupAtExit, Cause::OwnFileFails, MSG_BACKUP_NOT_WRITTEN, ERROR_GEN_FAILURE},
     {Step::ExchangeExport, Cause::DataDiskFull, 0, 0},
     {Step::ExchangeExport, Cause::DatabaseHeld, 0, 0},
     {Step::ExchangeExport, Cause::OwnFileFails, MSG_EXPORT_PLACE_GONE, 0},
+    {Step::ExchangeExport, Cause::ShareReconnected, 0, 0},
     {Step::CsvExport, Cause::DataDiskFull, 0, 0},
     {Step::CsvExport, Cause::DatabaseHeld, 0, 0},
     {Step::CsvExport, Cause::OwnFileFails, MSG_EXPORT_DISK_FULL, 0},
+    {Step::CsvExport, Cause::ShareReconnected, 0, 0},
     {Step::ImportByHand, Cause::DataDiskFull, MSG_IMPORT_DISK_FULL, 0},
     {Step::ImportByHand, Cause::DatabaseHeld, MSG_IMPORT_DATABASE_HELD, 0},
     {Step::ImportByHand, Cause::OwnFileFails, MSG_IMPORT_NOT_WRITTEN, ERROR_GEN_FAILURE},
@@ -117,7 +124,8 @@ DWORD SummaryCause(Cause cause)
     case Cause::DataDiskFull: return ERROR_DISK_FULL;
     case Cause::DatabaseHeld: return ERROR_SHARING_VIOLATION;
     case Cause::OwnFileFails: return ERROR_GEN_FAILURE;
-    case Cause::HeldExclusively: break;
+    case Cause::HeldExclusively:
+    case Cause::ShareReconnected: break;
     }
     return 0;
 }
@@ -301,6 +309,11 @@ public:
             EXPECT_EQ((*other_)(cause == Cause::DatabaseHeld ? "sql BEGIN IMMEDIATE" : "sql BEGIN EXCLUSIVE"), "ok");
             return;
         }
+        if (cause == Cause::ShareReconnected) {
+            // The handles stay dropped: the program opens anew what it reads after.
+            beacon::testing::ReconnectShare(EIO);
+            return;
+        }
         if (cause == Cause::DataDiskFull) {
             files_.emplace([data](FileOperation operation, const std::string& from, const std::string& to) -> DWORD {
                 const bool grows = (operation == FileOperation::Write && Under(from, data)) ||
@@ -373,7 +386,7 @@ TEST_P(StepFaults, AStepThatReadsIsDoneAndAFailedOneSaysWhy)
         EXPECT_EQ(messages, std::vector<std::uint32_t>{}) << "the step that only reads was stopped";
         EXPECT_TRUE(platform::sys::FileExists(Written(c.step))) << "nothing was written\n" << Log();
         if (c.step == Step::BackupByMenu || c.step == Step::BackupAtExit) {
-            EXPECT_TRUE(Rows(BackupFile()) == rows) << "the backup does not hold every row";
+            EXPECT_TRUE(Data(Rows(BackupFile())) == Data(rows)) << "the backup does not hold every row";
         }
     } else {
         EXPECT_EQ(messages, std::vector<std::uint32_t>{c.told}) << Log();
@@ -385,7 +398,8 @@ TEST_P(StepFaults, AStepThatReadsIsDoneAndAFailedOneSaysWhy)
         EXPECT_EQ(failures[0].find("0xCFCF0007"), std::string::npos) << failures[0];
     }
     // Refused, the folder chosen is not stored either.
-    if (c.cause == Cause::OwnFileFails)
+    // A step done stores the folder chosen as the one offered next.
+    if (c.cause == Cause::OwnFileFails || c.cause == Cause::ShareReconnected)
         EXPECT_TRUE(Data(Rows(DatabasePath())) == Data(rows)) << "what is stored changed";
     else
         EXPECT_TRUE(Rows(DatabasePath()) == rows) << "what is stored changed";

@@ -26,6 +26,7 @@
 #include "platform/sys/StepNote.h"
 #include "testing/DatabaseFileFaults.h"
 #include "testing/FileCallFaults.h"
+#include "testing/FreshProcess.h"
 #include "testing/NoteCallFaults.h"
 #include "testing/OtherDatabaseProgram.h"
 #include "testing/OtherWorkstation.h"
@@ -1579,6 +1580,111 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
     EXPECT_GT(runs, 3);
     RecordProperty("runs", runs);
 }
+
+// The share's client drops its connection and reconnects by itself (a
+// share mounted to reconnect) at each file call of a backup over an older
+// one, of a restore and of its revert: every database file the program
+// opened before answers with an I/O error from then on, while the files
+// opened anew by their names answer and the holder record stays this
+// program's. A step told done is whole (a backup's copy passes the engine's
+// check and holds the one state saved), one told failed changes nothing
+// stored; the program goes on with the database it was told is in use (a
+// save and a backup land) and its Exit removes the record. The tests' file
+// layer lies under the program's in a process of the test's own.
+struct FaultableFilesFirst {
+    FaultableFilesFirst() { beacon::testing::UseFaultableDatabaseFiles(); }
+};
+
+class ShareReconnectedAt : private FaultableFilesFirst, public CallFaults {};
+
+TEST_P(ShareReconnectedAt, EveryCallLeavesWhatWasToldAndTheProgramGoesOn)
+{
+    const Step step = GetParam().step;
+    beacon::testing::InFreshProcess([&] {
+        const std::string backup = BackupThenChange();
+        const std::string target = files.File("Copy.bak");
+        const std::string later = files.File("Later.bak");
+        const std::string record = platform::sys::DirectoryOf(database) + "/Beacon.lock.holder";
+        const Names current{"Current"}, backedUp{"Backed up"};
+        const Names before = step == Step::Revert ? backedUp : current;
+        const Names after = step == Step::Restore ? backedUp : current;
+        int runs = 0;
+        for (int stage = 1;; ++stage) {
+            SCOPED_TRACE("call " + std::to_string(stage));
+            ResetDatabase(backup);
+            if (HasFatalFailure()) return;
+            files.WriteFile("Copy.bak", "an older backup");
+            std::filesystem::remove(later);
+            int calls = 0;
+            std::pair<FileOperation, std::string> last{};
+            HRESULT told = S_OK;
+            {
+                const platform::sys::ScopedFileFault network(
+                    [&](FileOperation operation, const std::string& from, const std::string&) -> DWORD {
+                        // A run of the engine's page writes to one file meets it at its first.
+                        const bool again = last.first == operation && last.second == from;
+                        last = {operation, from};
+                        if (operation != FileOperation::Read && !(again && operation == FileOperation::Write) &&
+                            ++calls == stage)
+                            beacon::testing::ReconnectShare(EIO);
+                        return ERROR_SUCCESS;
+                    });
+                told = step == Step::Backup    ? Backup(target)
+                       : step == Step::Restore ? Restore(backup)
+                                               : restore->RevertDatabase();
+                // The program's recovery after a failed restore.
+                if (FAILED(told) && step == Step::Restore) restore->RevertDatabase();
+            }
+            const bool reached = calls >= stage;
+            if (!reached) {
+                EXPECT_EQ(told, S_OK);
+            }
+            if (step == Step::Backup) {
+                if (SUCCEEDED(told)) {
+                    EXPECT_EQ(Integrity(target), "ok");
+                    EXPECT_EQ(NamesInFile(target), current);
+                } else {
+                    EXPECT_EQ(beacon::testing::ReadFile(target), "an older backup") << std::hex << told;
+                }
+            }
+            // The program goes on with the database it was told is in use.
+            ASSERT_NE(key, 0u) << std::hex << told << ErrorLog();
+            const Names inUse = SUCCEEDED(told) ? after : before;
+            EXPECT_EQ(StoredNames(), inUse) << std::hex << told << ErrorLog();
+            Add(mainStore.As<IPhysicians>(), "Saved");
+            Names saved = inUse;
+            saved.push_back("Saved");
+            std::sort(saved.begin(), saved.end());
+            EXPECT_EQ(NamesInFile(database), saved);
+            EXPECT_EQ(Backup(later), S_OK) << ErrorLog();
+            EXPECT_EQ(NamesInFile(later), saved);
+            EXPECT_TRUE(HeldHere(record));
+            // Exit removes the record; the next start opens what was saved.
+            restore = nullptr;
+            installation.Broker()->Close(key);
+            key = 0;
+            beacon::testing::ReconnectShare(0);
+            EXPECT_FALSE(std::filesystem::exists(record));
+            EXPECT_EQ(Integrity(database), "ok");
+            EXPECT_EQ(NamesInFile(database), saved);
+            EndAndStartAgain(false);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(LeftBeside(), Names{});
+            ++runs;
+            if (!reached || HasFailure()) break;
+        }
+        EXPECT_GT(runs, 3);
+    });
+}
+
+const CallFault c_reconnects[] = {
+    {"Backup", Step::Backup, Injury::BrokenMedium},
+    {"Restore", Step::Restore, Injury::BrokenMedium},
+    {"Revert", Step::Revert, Injury::BrokenMedium},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, ShareReconnectedAt, ::testing::ValuesIn(c_reconnects),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A restore cut between its moves, then another program holding the
 // database kept aside at the next open: the open is refused as a database
