@@ -214,6 +214,19 @@ int readRecord(const std::filesystem::path& path, std::string& text, std::int64_
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+Whose whoseWithoutContent(const std::filesystem::path& record, const std::filesystem::path& path, int fd,
+                          const std::filesystem::path& madeAs)
+{
+    struct stat there {}, own {}, second {};
+    if (::lstat(path.c_str(), &there) != 0 || ::fstat(fd, &own) != 0) return Whose::Another;
+    if (sameFile(there, own)) return Whose::Own;
+    if (!S_ISREG(there.st_mode) || there.st_size != 0) return Whose::Another;
+    if (::lstat(madeAs.c_str(), &second) != 0) return errno == ENOENT ? Whose::Another : Whose::Unsure;
+    for (const std::string& name : namesBeside(record, kMadeInfix))
+        if (name != madeAs.filename().string()) return Whose::Unsure;
+    return Whose::Own;
+}
+
 std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const struct stat& info,
                                     const std::function<bool(const HolderRecord&)>& ended)
 {

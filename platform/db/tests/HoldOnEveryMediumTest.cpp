@@ -4,6 +4,7 @@
 // the medium does. The record is made and goes as on any other medium, and
 // whatever a cut, a crash or a full disk leaves of a process of this
 // workstation that ended, the next start settles without asking.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +64,18 @@ std::string Joined(const Names& names)
     return "[" + text + "]";
 }
 
+// What a release waits for a medium that keeps failing passes on a clock
+// of the test's own, which its waits move on: no test waits it out.
+std::atomic<std::int64_t> waitedNanoseconds{0};
+std::chrono::steady_clock::time_point clockWithWaits()
+{
+    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(waitedNanoseconds.load());
+}
+void waitOnTheClock(std::chrono::steady_clock::duration pause)
+{
+    waitedNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count();
+}
+
 class OnAMedium {
 protected:
     OnAMedium()
@@ -68,6 +83,13 @@ protected:
         lock = dir.path() / "Beacon.lock";
         std::ofstream(lock).put('\0');
         record = HolderRecord::pathBeside(lock);
+        DatabaseHold::useClock(clockWithWaits);
+        DatabaseHold::useSleep(waitOnTheClock);
+    }
+    ~OnAMedium()
+    {
+        DatabaseHold::useSleep(nullptr);
+        DatabaseHold::useClock(nullptr);
     }
 
     // The files beside the lock file (a full disk's filler aside).
@@ -287,6 +309,47 @@ TEST_P(FullDiskWithoutLinks, ARunThatCrashesIsSettledByTheNextStart)
                 return 10 + run;
         }
         return Start(medium, true).empty() ? 0 : 20;
+    });
+    if (ended == beacon::testing::kNoMounts) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(ended, 0);
+}
+
+// A run begun on a full disk crashes (or its power is cut) holding its
+// record without content and the name that tells whose it is; meanwhile
+// the folder took its last free file (no free directory entry on a FAT
+// stick). The next start, still on the full disk, clears what the ended
+// run left before it makes its own names, and holds.
+TEST_P(FullDiskWithoutLinks, TheNextStartWithoutAFreeFileClearsWhatTheEndedRunLeftFirst)
+{
+    const Medium& medium = GetParam();
+    // Room for the files of one run, which it takes (empty: no room for bytes is freed).
+    const Names spare{"spare-1", "spare-2"};
+    for (const std::string& name : spare) std::ofstream(dir.path() / name).flush();
+    const int ended = beacon::testing::RunOnAFullDisk(dir.path().string(), true, [&] {
+        if (!beacon::testing::RefuseCalls(medium.refused)) return 3;
+        for (const std::string& name : spare) fs::remove(dir.path() / name);
+        const pid_t crashing = ::fork();
+        if (crashing == 0) {
+            try {
+                auto hold = DatabaseHold::claim(lock);
+                ::_exit(hold->recordWhole() ? 4 : 0);
+            } catch (...) {
+                ::_exit(5);
+            }
+        }
+        int status = 0;
+        if (::waitpid(crashing, &status, 0) != crashing || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 10 + (WIFEXITED(status) ? WEXITSTATUS(status) : 9);
+        // Not a file more can be made.
+        if (::open((dir.path() / "one-more").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) >= 0) return 6;
+        try {
+            auto hold = DatabaseHold::claim(lock);
+            if (hold->settled().empty()) return 21;
+            hold->release();
+            return Beside().empty() ? 0 : 22;
+        } catch (...) {
+            return 20;
+        }
     });
     if (ended == beacon::testing::kNoMounts) GTEST_SKIP() << "no small file system can be mounted here";
     EXPECT_EQ(ended, 0);
