@@ -882,6 +882,8 @@ struct ShareDown {
     bool looksAnswer; // only the move aside, the read of what was moved and its removal fail
 };
 
+void PrintTo(const ShareDown& c, std::ostream* os) { *os << c.name; }
+
 std::atomic<std::int64_t> heldFor{0}; // nanoseconds the release waited
 std::atomic<std::int64_t> downFor{0}; // how long the share stays down, from the first wait on
 std::atomic<int> downWith{0};

@@ -257,6 +257,8 @@ struct NameOwnInode {
     bool lost;                // told lost for good
 };
 
+void PrintTo(const NameOwnInode& c, std::ostream* os) { *os << c.name; }
+
 class RecordNameWithItsOwnInode : public DatabaseHoldTest, public ::testing::WithParamInterface<NameOwnInode> {};
 
 // The hold is told as its own by what the record holds and by the name that
