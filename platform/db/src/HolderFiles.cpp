@@ -115,6 +115,17 @@ MadeRecord makeInPlace(const std::filesystem::path& record, const std::string& t
     return made;
 }
 
+// A record moved aside put back by its name on a medium without hard
+// links: never over one that took its place meanwhile. Where the medium
+// cannot rename without replacing, the name is looked at first.
+void putBackWithoutLinks(const std::filesystem::path& aside, const std::filesystem::path& record)
+{
+    if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, record.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return;
+    struct stat st {};
+    if (::lstat(record.c_str(), &st) != 0 && errno == ENOENT) (void)::rename(aside.c_str(), record.c_str());
+}
+
 } // namespace
 
 std::string newToken()
@@ -267,7 +278,9 @@ int removeIfOurs(const std::filesystem::path& record, const std::function<bool(c
     }
     // Another's record: back in its place unless yet another is there now
     // (then the one moved aside is lost to its holder, which stops writing).
-    if (seamError(FileOperation::Copy, aside.string(), record.string()) == 0) (void)::link(aside.c_str(), record.c_str());
+    if (seamError(FileOperation::Copy, aside.string(), record.string()) == 0 &&
+        ::link(aside.c_str(), record.c_str()) != 0 && platform::sys::FileSystemKeepsNone(errno))
+        putBackWithoutLinks(aside, record);
     removeFile(aside);
     return unread != 0 ? unread : kNotOurs;
 }

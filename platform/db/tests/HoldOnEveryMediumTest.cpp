@@ -28,6 +28,7 @@
 #include "TempDir.h"
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/HolderRecord.h"
+#include "platform/sys/FileFaults.h"
 #include "testing/FileCallFaults.h"
 #include "testing/FullDisk.h"
 #include "testing/RefusedCalls.h"
@@ -154,6 +155,44 @@ TEST_P(EveryMedium, AStartWhileAnotherHoldsIsRefusedAndLeavesNothing)
                   if (refused.find("is held by process") == std::string::npos) return "the other start: " + refused;
                   if (Beside() != held) return "beside the record: " + Joined(Beside());
                   hold->release();
+                  return "";
+              }),
+              "");
+}
+
+// Another workstation's record takes the place of the run's (the clinic
+// removed it and the other started) just as the run's Exit moves it aside
+// to look at it: the other's record is put back in its place, on a medium
+// without hard links too, and nothing of the run's is left.
+TEST_P(EveryMedium, AnExitThatMovesAsideAnothersRecordPutsItBack)
+{
+    const Medium& medium = GetParam();
+    EXPECT_EQ(beacon::testing::ToldByAChild([&]() -> std::string {
+                  if (!beacon::testing::RefuseCalls(medium.refused)) return "the medium's refusals could not be set";
+                  auto hold = DatabaseHold::claim(lock);
+                  HolderRecord other;
+                  other.workstation = "EXAM-ROOM";
+                  other.machineId = "elsewhere";
+                  other.bootId = "its-boot";
+                  other.pid = 4242;
+                  other.token = "theirs";
+                  bool taken = false;
+                  const platform::sys::ScopedFileFault meanwhile(
+                      [&](platform::sys::FileOperation operation, const std::string& from, const std::string& to) {
+                          if (!taken && operation == platform::sys::FileOperation::Write && from == record.string() &&
+                              to.find(".gone-") != std::string::npos) {
+                              taken = true;
+                              std::ofstream(record.string() + ".theirs") << other.text();
+                              fs::rename(record.string() + ".theirs", record);
+                          }
+                          return static_cast<DWORD>(ERROR_SUCCESS);
+                      });
+                  hold->release();
+                  std::ifstream in(record);
+                  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                  if (!taken) return "never moved aside";
+                  if (text != other.text()) return "the other's record: '" + text + "'";
+                  if (Beside() != Names{"Beacon.lock.holder"}) return "beside it: " + Joined(Beside());
                   return "";
               }),
               "");
