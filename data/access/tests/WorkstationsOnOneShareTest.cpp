@@ -960,6 +960,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShareDown{"MoveAsideFailsThreeSeconds", EIO, std::chrono::seconds(3), Meanwhile::Kept, true, true},
         ShareDown{"ReadOnlyLongerThanTheRelease", EROFS, std::chrono::seconds(60), Meanwhile::Kept, false, false},
         ShareDown{"MoveAsideFailsLongerThanTheRelease", EIO, std::chrono::seconds(60), Meanwhile::Kept, false, true},
+        // A client that has just reconnected answers one look as if the record were not there.
+        ShareDown{"GoneAtTheFirstLook", ENOENT, std::chrono::milliseconds(1), Meanwhile::Kept, true, false},
         ShareDown{"RemovedMeanwhile", ENOTCONN, std::chrono::seconds(3), Meanwhile::Removed, true, false},
         ShareDown{"ReplacedMeanwhile", ENOTCONN, std::chrono::seconds(3), Meanwhile::Replaced, true, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ReleaseWaitsOnATestClock.h"
 #include "TempDir.h"
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/DbError.h"
@@ -295,6 +296,39 @@ TEST_P(RecordNameWithItsOwnInode, IsToldByWhatItHoldsAndTheNameThatMarksIt)
     auto next = DatabaseHold::claim(lock);
     EXPECT_TRUE(next->settled().empty()) << next->settled();
     next->release();
+}
+
+// ... and where the share stays down through all of the release's tries,
+// the record stays with the name that marks it: the next start here
+// settles both without asking.
+TEST_F(DatabaseHoldTest, ARecordWithoutContentThatExitCouldNotRemoveIsSettledByTheNextStart)
+{
+    std::shared_ptr<DatabaseHold> hold;
+    {
+        const platform::sys::ScopedFileFault full([&](platform::sys::FileOperation operation, const std::string& from,
+                                                      const std::string&) -> DWORD {
+            return operation == platform::sys::FileOperation::Write && from.rfind(record.string(), 0) == 0
+                       ? ERROR_DISK_FULL
+                       : ERROR_SUCCESS;
+        });
+        hold = DatabaseHold::claim(lock);
+    }
+    fs::remove(record);
+    Write(record, "");
+    const std::vector<std::string> held = Beside();
+    {
+        const platform::db::testing::ReleaseWaitsOnATestClock waits;
+        DatabaseHold::failLooks([] { return EIO; });
+        hold->release();
+        DatabaseHold::failLooks(nullptr);
+    }
+    EXPECT_NE(hold->leftInPlace().find(std::strerror(EIO)), std::string::npos) << hold->leftInPlace();
+    EXPECT_EQ(Beside(), held);
+    auto next = DatabaseHold::claim(lock);
+    EXPECT_FALSE(next->settled().empty());
+    EXPECT_EQ(Beside(), std::vector<std::string>{"Beacon.lock.holder"});
+    next->release();
+    EXPECT_EQ(Beside(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordNameWithItsOwnInode,

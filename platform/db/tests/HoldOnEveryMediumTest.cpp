@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "ReleaseWaitsOnATestClock.h"
 #include "TempDir.h"
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/HolderRecord.h"
@@ -65,18 +64,6 @@ std::string Joined(const Names& names)
     return "[" + text + "]";
 }
 
-// What a release waits for a medium that keeps failing passes on a clock
-// of the test's own, which its waits move on: no test waits it out.
-std::atomic<std::int64_t> waitedNanoseconds{0};
-std::chrono::steady_clock::time_point clockWithWaits()
-{
-    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(waitedNanoseconds.load());
-}
-void waitOnTheClock(std::chrono::steady_clock::duration pause)
-{
-    waitedNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count();
-}
-
 class OnAMedium {
 protected:
     OnAMedium()
@@ -84,13 +71,6 @@ protected:
         lock = dir.path() / "Beacon.lock";
         std::ofstream(lock).put('\0');
         record = HolderRecord::pathBeside(lock);
-        DatabaseHold::useClock(clockWithWaits);
-        DatabaseHold::useSleep(waitOnTheClock);
-    }
-    ~OnAMedium()
-    {
-        DatabaseHold::useSleep(nullptr);
-        DatabaseHold::useClock(nullptr);
     }
 
     // The files beside the lock file (a full disk's filler aside).
@@ -126,6 +106,8 @@ protected:
 
     platform::db::testing::TempDir dir;
     fs::path lock, record;
+    // A medium that keeps failing is not waited out.
+    platform::db::testing::ReleaseWaitsOnATestClock waits;
 };
 
 class EveryMedium : public OnAMedium, public ::testing::TestWithParam<Medium> {};
