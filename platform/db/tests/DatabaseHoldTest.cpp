@@ -65,6 +65,17 @@ protected:
         return ended;
     }
     static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
+    // A claim whose record finds no room for its content (a full disk): made empty.
+    std::shared_ptr<DatabaseHold> ClaimWithoutRoomForTheContent() const
+    {
+        const platform::sys::ScopedFileFault full([&](platform::sys::FileOperation operation, const std::string& from,
+                                                      const std::string&) -> DWORD {
+            return operation == platform::sys::FileOperation::Write && from.rfind(record.string(), 0) == 0
+                       ? ERROR_DISK_FULL
+                       : ERROR_SUCCESS;
+        });
+        return DatabaseHold::claim(lock);
+    }
     std::vector<std::string> Beside() const
     {
         std::vector<std::string> names;
@@ -268,17 +279,7 @@ class RecordNameWithItsOwnInode : public DatabaseHoldTest, public ::testing::Wit
 TEST_P(RecordNameWithItsOwnInode, IsToldByWhatItHoldsAndTheNameThatMarksIt)
 {
     const NameOwnInode& c = GetParam();
-    std::shared_ptr<DatabaseHold> hold;
-    {
-        // No room for the record's content.
-        const platform::sys::ScopedFileFault full([&](platform::sys::FileOperation operation, const std::string& from,
-                                                      const std::string&) -> DWORD {
-            return operation == platform::sys::FileOperation::Write && from.rfind(record.string(), 0) == 0
-                       ? ERROR_DISK_FULL
-                       : ERROR_SUCCESS;
-        });
-        hold = DatabaseHold::claim(lock);
-    }
+    const auto hold = ClaimWithoutRoomForTheContent();
     ASSERT_FALSE(hold->recordWhole());
     const HolderRecord other = Ended("elsewhere", "EXAM-ROOM");
     fs::remove(record);
@@ -303,16 +304,7 @@ TEST_P(RecordNameWithItsOwnInode, IsToldByWhatItHoldsAndTheNameThatMarksIt)
 // settles both without asking.
 TEST_F(DatabaseHoldTest, ARecordWithoutContentThatExitCouldNotRemoveIsSettledByTheNextStart)
 {
-    std::shared_ptr<DatabaseHold> hold;
-    {
-        const platform::sys::ScopedFileFault full([&](platform::sys::FileOperation operation, const std::string& from,
-                                                      const std::string&) -> DWORD {
-            return operation == platform::sys::FileOperation::Write && from.rfind(record.string(), 0) == 0
-                       ? ERROR_DISK_FULL
-                       : ERROR_SUCCESS;
-        });
-        hold = DatabaseHold::claim(lock);
-    }
+    const auto hold = ClaimWithoutRoomForTheContent();
     fs::remove(record);
     Write(record, "");
     const std::vector<std::string> held = Beside();
