@@ -867,7 +867,7 @@ TEST_F(WorkstationsOnOneShare, AnExitThatMeetsAFailedCallStillLetsTheOtherWorkst
 }
 
 // The share goes down as the program ends (a shutdown, a logout) and comes
-// back a while later: every call of the hold's release fails meanwhile
+// back a while later: every file call in the data folder fails meanwhile
 // (each look at the record with `error`), and the clinic or another
 // workstation may change the record meanwhile. Time runs on a clock of the
 // test's own, which the release's waits move on.
@@ -879,7 +879,7 @@ struct ShareDown {
     std::chrono::milliseconds lasts;
     Meanwhile meanwhile;
     bool letGo;       // the record goes: within the release's time
-    bool looksAnswer; // only the move aside, the read of what was moved and its removal fail
+    bool looksAnswer; // the looks at the record answer: the move aside, the read of what was moved and its removal fail
 };
 
 void PrintTo(const ShareDown& c, std::ostream* os) { *os << c.name; }
@@ -910,8 +910,9 @@ class ExitThroughAShareDown : public WorkstationsOnOneShare, public ::testing::W
 TEST_P(ExitThroughAShareDown, TheRecordGoesOnceTheShareAnswersWithinTheReleasesTime)
 {
     const ShareDown c = GetParam();
-    // The record's files: the engine's own calls are shown elsewhere.
-    const std::string files = record.string();
+    // Every call in the data folder, the database engine's own among them.
+    beacon::testing::UseFaultableDatabaseFiles();
+    const std::string files = record.parent_path().string() + "/";
     ASSERT_EQ(open(), S_OK);
     platform::db::HolderRecord other;
     halfWayThere = [&] {
