@@ -335,20 +335,33 @@ TEST_P(FullDiskWithoutLinks, ARunThatCrashesIsSettledByTheNextStart)
     EXPECT_EQ(ended, 0);
 }
 
-// A run begun on a full disk crashes (or its power is cut) holding its
-// record without content and the name that tells whose it is; meanwhile
-// the folder took its last free file (no free directory entry on a FAT
-// stick). The next start, still on the full disk, clears what the ended
-// run left before it makes its own names, and holds.
+// A run begun on a full disk whose folder has room for the files of one
+// run only (no free directory entry on a FAT stick once they are made)
+// crashes holding its record without content, or its power is cut at each
+// file call of its start (names made kept, as on FAT). The next start,
+// still on the full disk, clears what the ended run left before it makes
+// its own names, and holds.
 TEST_P(FullDiskWithoutLinks, TheNextStartWithoutAFreeFileClearsWhatTheEndedRunLeftFirst)
 {
     const Medium& medium = GetParam();
-    // Room for the files of one run, which it takes (empty: no room for bytes is freed).
+    // Room for the files of one run (empty: no room for bytes is freed).
     const Names spare{"spare-1", "spare-2"};
     for (const std::string& name : spare) std::ofstream(dir.path() / name).flush();
     const int ended = beacon::testing::RunOnAFullDisk(dir.path().string(), true, [&] {
         if (!beacon::testing::RefuseCalls(medium.refused)) return 3;
         for (const std::string& name : spare) fs::remove(dir.path() / name);
+        // It settles what the ended run left (where it left anything) and lets go leaving nothing.
+        const auto nextStartHolds = [&] {
+            const bool left = !Beside().empty();
+            try {
+                auto hold = DatabaseHold::claim(lock);
+                if (hold->settled().empty() == left) return false;
+                hold->release();
+                return Beside().empty();
+            } catch (...) {
+                return false;
+            }
+        };
         const pid_t crashing = ::fork();
         if (crashing == 0) {
             try {
@@ -359,17 +372,19 @@ TEST_P(FullDiskWithoutLinks, TheNextStartWithoutAFreeFileClearsWhatTheEndedRunLe
             }
         }
         int status = 0;
-        if (::waitpid(crashing, &status, 0) != crashing || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return 10 + (WIFEXITED(status) ? WEXITSTATUS(status) : 9);
+        if (::waitpid(crashing, &status, 0) != crashing || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 10;
         // Not a file more can be made.
         if (::open((dir.path() / "one-more").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) >= 0) return 6;
-        try {
-            auto hold = DatabaseHold::claim(lock);
-            if (hold->settled().empty()) return 21;
-            hold->release();
-            return Beside().empty() ? 0 : 22;
-        } catch (...) {
-            return 20;
+        if (!nextStartHolds()) return 20;
+        for (int nth = 1;; ++nth) {
+            const bool cut = beacon::testing::RunWithCallFault(dir.path().string(), nth, CallFault::PowerCutNamesKept, [&] {
+                try {
+                    DatabaseHold::claim(lock);
+                } catch (...) {
+                }
+            });
+            if (!cut) return nth > 2 ? 0 : 30;
+            if (!nextStartHolds()) return 30 + nth;
         }
     });
     if (ended == beacon::testing::kNoMounts) GTEST_SKIP() << "no small file system can be mounted here";
