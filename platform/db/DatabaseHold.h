@@ -128,7 +128,9 @@ public:
 private:
     class Keeper;
     DatabaseHold(std::filesystem::path recordPath, std::string token);
-    bool isOurs(const std::filesystem::path& path);
+    // Whether the record at `path` (moved aside to be removed) is this
+    // hold's: 0, detail::kNotOurs, or the errno that kept it from telling.
+    int whoseIs(const std::filesystem::path& path);
     // Reads the record (under mutex_) and notes what it found.
     enum class Seen { Ours, Another, Gone, Unreadable };
     bool askRecord();

@@ -456,15 +456,15 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
         const int removed = removeIfOurs(path, [&](const std::filesystem::path& aside) {
             std::string movedText, movedFault;
             struct stat moved {};
-            if (readRecord(aside, movedText, nullptr, &moved) != 0) return false;
+            if (const int unread = readRecord(aside, movedText, nullptr, &moved)) return unread;
             if (!whole) {
                 // A share that gives each name of a file its own inode (sshfs) tells it by the names that mark it.
-                if (sameFile(moved, info)) return true;
+                if (sameFile(moved, info)) return 0;
                 const auto maker = movedText.empty() ? madeHereBy(path, moved, self) : std::nullopt;
-                return maker && maker->token == record->token;
+                return maker && maker->token == record->token ? 0 : kNotOurs;
             }
             const auto movedRecord = HolderRecord::parse(movedText, movedFault);
-            return movedRecord && movedRecord->token == record->token;
+            return movedRecord && movedRecord->token == record->token ? 0 : kNotOurs;
         });
         if (removed != 0) {
             const std::string cause = removed == kNotOurs ? "another took its place" : std::strerror(removed);
@@ -489,13 +489,23 @@ DatabaseHold::~DatabaseHold()
     if (fileOfRecord_ >= 0) ::close(fileOfRecord_);
 }
 
-bool DatabaseHold::isOurs(const std::filesystem::path& path)
+int DatabaseHold::whoseIs(const std::filesystem::path& path)
 {
+    // A share that fails this look tells nothing.
+    if (const LookFault injected = lookFault.load())
+        if (const int err = injected()) return err;
     // Made without content: told by its file, or by the names that mark it.
-    if (fileOfRecord_ >= 0) return whoseWithoutContent(recordPath_, path, fileOfRecord_, madeAs_) == Whose::Own;
+    if (fileOfRecord_ >= 0) {
+        switch (whoseWithoutContent(recordPath_, path, fileOfRecord_, madeAs_)) {
+        case Whose::Own: return 0;
+        case Whose::Another: return kNotOurs;
+        case Whose::Unsure: return EAGAIN;
+        }
+    }
     std::string text, fault;
-    const auto record = readRecord(path, text) == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
-    return record && record->token == token_;
+    if (const int err = readRecord(path, text)) return err;
+    const auto record = HolderRecord::parse(text, fault);
+    return record && record->token == token_ ? 0 : kNotOurs;
 }
 
 void DatabaseHold::release()
@@ -556,7 +566,7 @@ int DatabaseHold::letGoOnce(bool& goneOnce, bool& removed)
         return ENOENT;
     }
     goneOnce = false;
-    const int err = removeIfOurs(recordPath_, [this](const std::filesystem::path& aside) { return isOurs(aside); });
+    const int err = removeIfOurs(recordPath_, [this](const std::filesystem::path& aside) { return whoseIs(aside); });
     removed = removed || err == 0;
     return err == kNotOurs ? 0 : err;
 }

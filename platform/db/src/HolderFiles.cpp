@@ -229,8 +229,9 @@ Whose whoseWithoutContent(const std::filesystem::path& record, const std::filesy
                           const std::filesystem::path& madeAs)
 {
     struct stat there {}, own {}, second {};
-    if (::lstat(path.c_str(), &there) != 0 || ::fstat(fd, &own) != 0) return Whose::Another;
-    if (sameFile(there, own)) return Whose::Own;
+    if (::lstat(path.c_str(), &there) != 0) return errno == ENOENT ? Whose::Another : Whose::Unsure;
+    // A handle the share's client no longer answers (a share mounted anew) tells no identity.
+    if (::fstat(fd, &own) == 0 && sameFile(there, own)) return Whose::Own;
     if (!S_ISREG(there.st_mode) || there.st_size != 0) return Whose::Another;
     if (::lstat(madeAs.c_str(), &second) != 0) return errno == ENOENT ? Whose::Another : Whose::Unsure;
     for (const std::string& name : namesBeside(record, kMadeInfix))
@@ -263,7 +264,7 @@ std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const s
     return std::nullopt;
 }
 
-int removeIfOurs(const std::filesystem::path& record, const std::function<bool(const std::filesystem::path&)>& ours)
+int removeIfOurs(const std::filesystem::path& record, const std::function<int(const std::filesystem::path&)>& whose)
 {
     const std::filesystem::path aside = record.string() + kGoneInfix + newToken();
     // Asked as a rename of a file of its own is (a write naming its target).
@@ -271,8 +272,9 @@ int removeIfOurs(const std::filesystem::path& record, const std::function<bool(c
     if (::rename(record.c_str(), aside.c_str()) != 0) return errno == ENOENT ? 0 : errno;
     // Whose it is is read from it: a read that fails tells nothing, and the
     // record goes back with the failure as the answer, never as another's.
-    const int unread = seamError(FileOperation::Read, aside.string());
-    if (unread == 0 && ours(aside)) {
+    int verdict = seamError(FileOperation::Read, aside.string());
+    if (verdict == 0) verdict = whose(aside);
+    if (verdict == 0) {
         if (const int err = seamError(FileOperation::Delete, aside.string())) return err;
         return ::unlink(aside.c_str()) == 0 || errno == ENOENT ? 0 : errno;
     }
@@ -282,7 +284,7 @@ int removeIfOurs(const std::filesystem::path& record, const std::function<bool(c
         ::link(aside.c_str(), record.c_str()) != 0 && platform::sys::FileSystemKeepsNone(errno))
         putBackWithoutLinks(aside, record);
     removeFile(aside);
-    return unread != 0 ? unread : kNotOurs;
+    return verdict;
 }
 
 bool removeFile(const std::filesystem::path& file)

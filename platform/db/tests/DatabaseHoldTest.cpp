@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -321,6 +322,28 @@ TEST_F(DatabaseHoldTest, ARecordWithoutContentThatExitCouldNotRemoveIsSettledByT
     EXPECT_EQ(Beside(), std::vector<std::string>{"Beacon.lock.holder"});
     next->release();
     EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+// The share fails each read of the record that Exit moved aside to look at
+// for a while (every look at the record before it answers): the record is
+// put back, never taken for another's, and removed once the share answers.
+TEST_F(DatabaseHoldTest, AnExitWhoseReadOfTheMovedRecordFailsRemovesItOnceTheShareAnswers)
+{
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "made without content");
+        const auto hold = whole ? DatabaseHold::claim(lock) : ClaimWithoutRoomForTheContent();
+        static std::atomic<int> looks;
+        looks = 0;
+        {
+            const platform::db::testing::ReleaseWaitsOnATestClock waits;
+            DatabaseHold::failLooks([] { return ++looks % 2 == 0 && looks < 10 ? EIO : 0; });
+            hold->release();
+            DatabaseHold::failLooks(nullptr);
+        }
+        EXPECT_GE(looks, 10); // it looked again past the failing reads
+        EXPECT_EQ(hold->leftInPlace(), "");
+        EXPECT_EQ(Beside(), std::vector<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordNameWithItsOwnInode,
