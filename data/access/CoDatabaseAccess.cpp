@@ -488,7 +488,11 @@ HRESULT CoDatabaseAccess::ReleaseDatabaseLock()
     BrokerState& s = state();
     if (!s.lock) return S_OK;
     try {
+        // A share that stayed down through the release's tries keeps the record: told here, for the clinic.
+        const auto hold = s.lock->hold();
         if (s.lock->isOpen()) s.lock->close();
+        if (const std::string left = hold ? hold->leftInPlace() : std::string(); !left.empty())
+            WriteErrorLog("HOLD NOT LET GO", ("CoDatabaseAccess: " + left + ".").c_str());
         s.lock.reset();
         return S_OK;
     } catch (const platform::db::DbError& e) {

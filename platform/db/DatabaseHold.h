@@ -69,8 +69,17 @@ public:
     DatabaseHold(const DatabaseHold&) = delete;
     DatabaseHold& operator=(const DatabaseHold&) = delete;
 
-    // Removes the record if it is still this hold's; idempotent.
+    // Removes the record if it is still this hold's; idempotent. A share
+    // that fails the removal (down, reconnecting, read-only for a while) is
+    // tried again over kReleaseWithin, never at once: the record left would
+    // refuse every other workstation until this one starts again.
     void release();
+    // How long a release tries: a few seconds, well within what a shutdown
+    // or a logout gives the program before it is killed.
+    static constexpr std::chrono::seconds kReleaseWithin{5};
+    // Why the release left the record in place, for the log; empty where it
+    // went, was gone, or was no longer this hold's.
+    std::string leftInPlace();
     // Whether the record beside the lock file is still this hold's. Once it
     // was found removed or replaced (the share's server lost it, the clinic
     // removed it, another workstation took the database) the hold is lost
@@ -91,6 +100,10 @@ public:
     // (null gives the steady clock back). Process-wide.
     using SteadyNow = std::chrono::steady_clock::time_point (*)();
     static void useClock(SteadyNow now);
+    // How a release waits before it tries again: sleeping, or a test's own
+    // (which moves its clock on); null gives sleeping back. Process-wide.
+    using Sleep = void (*)(std::chrono::steady_clock::duration);
+    static void useSleep(Sleep sleep);
     // How many times this process has looked at the records of its holds:
     // what a step costs on a share, for measures.
     static std::uint64_t recordLooks();
@@ -115,11 +128,16 @@ public:
 private:
     class Keeper;
     DatabaseHold(std::filesystem::path recordPath, std::string token);
-    bool isOurs(const std::filesystem::path& path);
+    // Whether the record at `path` (moved aside to be removed) is this
+    // hold's: 0, detail::kNotOurs, or the errno that kept it from telling.
+    int whoseIs(const std::filesystem::path& path);
     // Reads the record (under mutex_) and notes what it found.
     enum class Seen { Ours, Another, Gone, Unreadable };
     bool askRecord();
     Seen lookAtRecord();
+    // One try of release: 0 once the record is gone or not this hold's,
+    // else the errno that failed it.
+    int letGoOnce(bool& goneOnce, bool& removed);
 
     std::filesystem::path recordPath_;
     std::string token_;
@@ -134,6 +152,7 @@ private:
     std::chrono::steady_clock::time_point lastSure_; // the last sure sign of the hold
     bool doubted_ = false;                           // a call failed since
     bool released_ = false;
+    std::string leftInPlace_;
 };
 
 } // namespace platform::db

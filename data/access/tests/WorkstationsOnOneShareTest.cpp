@@ -594,6 +594,32 @@ TEST_P(RecordTakenAway, AtEachReadOfABackupNoCopyIsToldDoneUnlessWholeAndOfOneSt
     EXPECT_GT(stage, 10); // the copy read the file in many calls
 }
 
+// ... before a backup begins: its reading connection reads nothing of the
+// database, not even the header the engine reads as it opens a file, and
+// is refused as no longer held.
+TEST_P(RecordTakenAway, ABackupBegunAfterReadsNothing)
+{
+    beacon::testing::UseFaultableDatabaseFiles();
+    const std::string database = install.DatabasePath();
+    ASSERT_EQ(open(), S_OK);
+    aWhileLater();
+    takeRecordAway(GetParam());
+    int reads = 0;
+    const beacon::testing::ScopedDatabaseRead counted([&](const std::string& path) {
+        reads += path == database;
+        return false;
+    });
+    auto reader = platform::db::Connection::create();
+    reader->setMode(platform::db::ConnectMode::Read);
+    try {
+        reader->open(database);
+        ADD_FAILURE() << "opened";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(reads, 0);
+}
+
 // ... at each file call of a save, while the holder's network hangs for a
 // while, and meanwhile another workstation puts the holder's journal back
 // (rolling its commit back) and saves three patients. Once the network
@@ -839,6 +865,107 @@ TEST_F(WorkstationsOnOneShare, AnExitThatMeetsAFailedCallStillLetsTheOtherWorkst
     }
     EXPECT_GE(failed, 3); // the move aside, the read of what was moved, its removal
 }
+
+// The share goes down as the program ends (a shutdown, a logout) and comes
+// back a while later: every file call in the data folder fails meanwhile
+// (each look at the record with `error`), and the clinic or another
+// workstation may change the record meanwhile. Time runs on a clock of the
+// test's own, which the release's waits move on.
+enum class Meanwhile { Kept, Removed, Replaced };
+
+struct ShareDown {
+    const char* name;
+    int error;
+    std::chrono::milliseconds lasts;
+    Meanwhile meanwhile;
+    bool letGo;       // the record goes: within the release's time
+    bool looksAnswer; // the looks at the record answer: the move aside, the read of what was moved and its removal fail
+};
+
+void PrintTo(const ShareDown& c, std::ostream* os) { *os << c.name; }
+
+std::atomic<std::int64_t> heldFor{0}; // nanoseconds the release waited
+std::atomic<std::int64_t> downFor{0}; // how long the share stays down, from the first wait on
+std::atomic<int> downWith{0};
+std::function<void()> halfWayThere; // what happens once the share was down half its time
+std::chrono::steady_clock::time_point waitedClock()
+{
+    return std::chrono::steady_clock::time_point{} + std::chrono::hours(1) + std::chrono::nanoseconds(heldFor.load());
+}
+bool shareDown() { return heldFor.load() < downFor.load(); }
+void waitOnTheClock(std::chrono::steady_clock::duration pause)
+{
+    const std::int64_t before = heldFor.load();
+    heldFor += std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count();
+    if (before < downFor.load() / 2 && heldFor.load() >= downFor.load() / 2 && halfWayThere) halfWayThere();
+}
+
+class ExitThroughAShareDown : public WorkstationsOnOneShare, public ::testing::WithParamInterface<ShareDown> {};
+
+// Exit's release is tried again over a few seconds: a share down for less
+// than that lets the record go (removed meanwhile, it stays gone; replaced
+// by another workstation's, that one stays as it is) and the other
+// workstation opens the database; one down longer keeps it, the log says
+// so, and Exit still ends within the release's time.
+TEST_P(ExitThroughAShareDown, TheRecordGoesOnceTheShareAnswersWithinTheReleasesTime)
+{
+    const ShareDown c = GetParam();
+    // Every call in the data folder, the database engine's own among them.
+    beacon::testing::UseFaultableDatabaseFiles();
+    const std::string files = record.parent_path().string() + "/";
+    ASSERT_EQ(open(), S_OK);
+    platform::db::HolderRecord other;
+    halfWayThere = [&] {
+        if (c.meanwhile != Meanwhile::Kept) other = takeRecordAway(c.meanwhile == Meanwhile::Replaced);
+    };
+    heldFor = 0;
+    downFor = std::chrono::duration_cast<std::chrono::nanoseconds>(c.lasts).count();
+    downWith = c.error;
+    platform::db::DatabaseHold::useClock(waitedClock);
+    platform::db::DatabaseHold::useSleep(waitOnTheClock);
+    if (!c.looksAnswer) platform::db::DatabaseHold::failLooks([] { return shareDown() ? downWith.load() : 0; });
+    {
+        const platform::sys::ScopedFileFault down([&](platform::sys::FileOperation, const std::string& from,
+                                                      const std::string& to) -> DWORD {
+            const bool inside = from.rfind(files, 0) == 0 || to.rfind(files, 0) == 0;
+            return inside && shareDown() ? ERROR_GEN_FAILURE : ERROR_SUCCESS;
+        });
+        close();
+    }
+    platform::db::DatabaseHold::failLooks(nullptr);
+    platform::db::DatabaseHold::useSleep(nullptr);
+    platform::db::DatabaseHold::useClock(movedClock);
+    halfWayThere = nullptr;
+    EXPECT_LE(std::chrono::nanoseconds(heldFor.load()), platform::db::DatabaseHold::kReleaseWithin);
+    const bool toldLeft = install.ErrorLog().find("HOLD NOT LET GO") != std::string::npos;
+    EXPECT_EQ(toldLeft, !c.letGo) << install.ErrorLog();
+    switch (c.meanwhile) {
+    case Meanwhile::Replaced:
+        EXPECT_EQ(recordText(), other.text());
+        return;
+    case Meanwhile::Removed:
+    case Meanwhile::Kept:
+        EXPECT_EQ(std::filesystem::exists(record), !c.letGo) << recordText();
+        Probe starts("starts", "EXAM-ROOM");
+        EXPECT_EQ(starts.start(), c.letGo ? kOpened : kRefused) << install.ErrorLog();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitThroughAShareDown,
+    ::testing::Values(
+        ShareDown{"IoErrorHalfASecond", EIO, std::chrono::milliseconds(500), Meanwhile::Kept, true, false},
+        ShareDown{"NotConnectedThreeSeconds", ENOTCONN, std::chrono::seconds(3), Meanwhile::Kept, true, false},
+        ShareDown{"StaleThreeSeconds", ESTALE, std::chrono::seconds(3), Meanwhile::Kept, true, false},
+        ShareDown{"NoSpaceTwoSeconds", ENOSPC, std::chrono::seconds(2), Meanwhile::Kept, true, false},
+        ShareDown{"MoveAsideFailsThreeSeconds", EIO, std::chrono::seconds(3), Meanwhile::Kept, true, true},
+        ShareDown{"ReadOnlyLongerThanTheRelease", EROFS, std::chrono::seconds(60), Meanwhile::Kept, false, false},
+        ShareDown{"MoveAsideFailsLongerThanTheRelease", EIO, std::chrono::seconds(60), Meanwhile::Kept, false, true},
+        // A client that has just reconnected answers one look as if the record were not there.
+        ShareDown{"GoneAtTheFirstLook", ENOENT, std::chrono::milliseconds(1), Meanwhile::Kept, true, false},
+        ShareDown{"RemovedMeanwhile", ENOTCONN, std::chrono::seconds(3), Meanwhile::Removed, true, false},
+        ShareDown{"ReplacedMeanwhile", ENOTCONN, std::chrono::seconds(3), Meanwhile::Replaced, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The share's client drops its connection and reconnects by itself (a
 // share mounted to reconnect): every handle opened before answers with

@@ -18,6 +18,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/src/HolderFiles.h"
+#include "platform/db/src/WaitBudget.h"
 #include "platform/sys/NeverDestroyed.h"
 #include "platform/sys/ThisWorkstation.h"
 
@@ -83,6 +84,26 @@ std::optional<HolderRecord> madeHereBy(const std::filesystem::path& path, const 
                              self);
 }
 
+// The record without content at `path` as the name that marks its maker
+// holds it whole: one made in place keeps the name it was first made
+// under, written whole unless the disk had no room, beside it until the
+// record holds its content. What tells another workstation who holds the
+// database; nothing where no such name holds it.
+std::optional<HolderRecord> wholeUnderItsFirstName(const std::filesystem::path& path, const struct stat& info)
+{
+    const auto maker = makerOf(path, info, [](const HolderRecord&) { return false; });
+    if (!maker) return std::nullopt;
+    const std::size_t prefix = path.filename().string().size() + std::strlen(kMadeInfix);
+    for (const std::string& name : namesBeside(path, kMadeInfix)) {
+        const auto named = HolderRecord::fromNameMark(std::string_view(name).substr(prefix));
+        std::string text, fault;
+        if (!named || named->token != maker->token || readRecord(path.parent_path() / name, text) != 0) continue;
+        auto record = HolderRecord::parse(text, fault);
+        if (record && record->token == maker->token && record->machineId == maker->machineId) return record;
+    }
+    return std::nullopt;
+}
+
 // A holder's last sign of life: when its record last changed, as the share
 // tells it, and never before the holder took the database (a client may
 // answer from attributes it kept of an earlier record of the same name).
@@ -114,6 +135,17 @@ std::chrono::steady_clock::time_point steadyNow()
 {
     const DatabaseHold::SteadyNow now = clockInUse.load();
     return now ? now() : std::chrono::steady_clock::now();
+}
+
+// How a release waits before it tries again (DatabaseHold::useSleep).
+std::atomic<DatabaseHold::Sleep> sleepInUse{nullptr};
+
+void sleepFor(std::chrono::steady_clock::duration pause)
+{
+    if (const DatabaseHold::Sleep sleep = sleepInUse.load())
+        sleep(pause);
+    else
+        std::this_thread::sleep_for(pause);
 }
 
 // The refusals of this process's last claims, by lock file.
@@ -165,10 +197,12 @@ std::uint64_t ownStartTicks()
 // this claim's record made (its second name `keep` stays, and a record of
 // its own `token` moved aside is another's look at it): another
 // workstation's record is gone, so what it made or moved aside beside it
-// is left too (a claim it makes meanwhile makes its name again). Returns
-// what it removed, described; empty when nothing.
+// is left too (a claim it makes meanwhile makes its name again). Without
+// `othersToo` (no record of this claim's in place yet) only what this
+// workstation left goes. Returns what it removed, described; empty when
+// nothing.
 std::string settleLeftovers(const std::filesystem::path& path, const platform::sys::Workstation& self,
-                            const std::filesystem::path& keep, const std::string& token)
+                            const std::filesystem::path& keep, const std::string& token, bool othersToo = true)
 {
     const std::filesystem::path folder = path.parent_path();
     const std::string base = path.filename().string();
@@ -191,7 +225,7 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
         const auto maker = ofThisWorkstation(named, self);
         if (file == keep) continue;
         onlyEndedMakers = onlyEndedMakers && maker && holderEnded(*maker, self);
-        if (named && !maker && removeFile(file)) others.push_back(name);
+        if (othersToo && named && !maker && removeFile(file)) others.push_back(name);
         if (!maker || !holderEnded(*maker, self)) continue;
         struct stat st {};
         if (::lstat(file.c_str(), &st) == 0) endedFiles.push_back(st);
@@ -210,7 +244,7 @@ std::string settleLeftovers(const std::filesystem::path& path, const platform::s
                                                 [&](const struct stat& kept) { return sameFile(kept, st); }) ||
                                         (st.st_nlink < 2 && !endedFiles.empty() && onlyEndedMakers);
         if (ended && removeFile(file)) removed.push_back(name);
-        else if (record && !sameWorkstation(*record, self) && record->token != token && removeFile(file))
+        else if (othersToo && record && !sameWorkstation(*record, self) && record->token != token && removeFile(file))
             others.push_back(name);
     }
     if (removed.empty() && others.empty()) return {};
@@ -313,6 +347,7 @@ DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFil
     if (!record) {
         // Made by this workstation on a full disk, or cut while made in place: a name beside it tells.
         record = madeHereBy(finding.recordPath, info, self);
+        if (!record) record = wholeUnderItsFirstName(finding.recordPath, info);
         if (!record) {
             finding.holder = Holder::Unreadable;
             return finding;
@@ -367,7 +402,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
             Keeper::instance().add(hold.get());
             return hold;
         }
-        if (made.outcome == MadeRecord::Outcome::Failed) {
+        const auto refuseMade = [&] {
             const std::string cause = std::strerror(made.error);
             refuse(lockFile, found(Holder::CannotTell, path, cause, made.error),
                    made.step == "made"
@@ -376,17 +411,33 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
                              "): whether another workstation holds it cannot be told."
                        : "The record '" + path.string() + "' of the workstation that holds the database could not be " +
                              made.step + ": " + cause + ". Whether another workstation holds the database cannot be told.");
-        }
+        };
+        // No room for a file of its own (a full stick without a free entry
+        // in its folder): what an ended process of this workstation left may
+        // be what takes it, and is settled first, its record before the
+        // names beside it; then the claim tries again.
+        const bool noRoom = made.outcome == MadeRecord::Outcome::Failed && attempt == 0 && made.step == "made" &&
+                            (made.error == ENOSPC || made.error == EDQUOT);
+        const auto settleNames = [&] {
+            const std::string left = settleLeftovers(path, self, {}, mine.token, false);
+            settled = settled.empty() ? left : left.empty() ? settled : settled + "; " + left;
+        };
+        if (made.outcome == MadeRecord::Outcome::Failed && !noRoom) refuseMade();
         std::string text, fault;
         std::int64_t lastSign = 0, born = 0;
         struct stat info {};
         const int err = readRecord(path, text, &lastSign, &info, &born);
-        if (err == ENOENT) continue; // let go meanwhile
+        if (err == ENOENT) { // let go meanwhile
+            if (noRoom) settleNames();
+            continue;
+        }
         auto record = err == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
         const bool whole = record.has_value();
         // A record without content that this workstation made (on a full disk, or cut while made in
         // place): a name beside it tells.
         if (err == 0 && !record) record = madeHereBy(path, info, self);
+        if (err == 0 && !record) record = wholeUnderItsFirstName(path, info);
+        if (!record && noRoom) refuseMade();
         if (!record)
             refuse(lockFile, found(Holder::Unreadable, path, err ? std::string(std::strerror(err)) : fault, err),
                    "The record '" + path.string() + "' of the workstation that holds the database cannot be read (" +
@@ -394,6 +445,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
                        "): whether another workstation holds it cannot be told.");
         lastSign = lastSignOf(*record, lastSign, born);
         const bool ours = sameWorkstation(*record, self);
+        if (noRoom && (!ours || !holderEnded(*record, self))) refuseMade();
         if (!ours || !holderEnded(*record, self) || attempt > 0) {
             Finding finding = found(ours ? Holder::ThisWorkstation : Holder::AnotherWorkstation, path);
             finding.record = *record;
@@ -404,10 +456,15 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
         const int removed = removeIfOurs(path, [&](const std::filesystem::path& aside) {
             std::string movedText, movedFault;
             struct stat moved {};
-            if (readRecord(aside, movedText, nullptr, &moved) != 0) return false;
-            if (!whole) return sameFile(moved, info);
+            if (const int unread = readRecord(aside, movedText, nullptr, &moved)) return unread;
+            if (!whole) {
+                // A share that gives each name of a file its own inode (sshfs) tells it by the names that mark it.
+                if (sameFile(moved, info)) return 0;
+                const auto maker = movedText.empty() ? madeHereBy(path, moved, self) : std::nullopt;
+                return maker && maker->token == record->token ? 0 : kNotOurs;
+            }
             const auto movedRecord = HolderRecord::parse(movedText, movedFault);
-            return movedRecord && movedRecord->token == record->token;
+            return movedRecord && movedRecord->token == record->token ? 0 : kNotOurs;
         });
         if (removed != 0) {
             const std::string cause = removed == kNotOurs ? "another took its place" : std::strerror(removed);
@@ -416,6 +473,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
                        ", which has ended, could not be removed (" + cause + ").");
         }
         settled = "Removed the record of " + describe(*record, lastSign, true) + ", which ended without letting go";
+        if (noRoom) settleNames();
     }
     refuse(lockFile, found(Holder::None, path), "The database is held by another program ('" + path.string() + "').");
 }
@@ -431,40 +489,92 @@ DatabaseHold::~DatabaseHold()
     if (fileOfRecord_ >= 0) ::close(fileOfRecord_);
 }
 
-bool DatabaseHold::isOurs(const std::filesystem::path& path)
+int DatabaseHold::whoseIs(const std::filesystem::path& path)
 {
+    // A share that fails this look tells nothing.
+    if (const LookFault injected = lookFault.load())
+        if (const int err = injected()) return err;
+    // Made without content: told by its file, or by the names that mark it.
     if (fileOfRecord_ >= 0) {
-        // Made without content: ours while it is the file this hold keeps open.
-        struct stat there {}, own {};
-        return ::lstat(path.c_str(), &there) == 0 && ::fstat(fileOfRecord_, &own) == 0 && sameFile(there, own);
+        switch (whoseWithoutContent(recordPath_, path, fileOfRecord_, madeAs_)) {
+        case Whose::Own: return 0;
+        case Whose::Another: return kNotOurs;
+        case Whose::Unsure: return EAGAIN;
+        }
     }
     std::string text, fault;
-    const auto record = readRecord(path, text) == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
-    return record && record->token == token_;
+    if (const int err = readRecord(path, text)) return err;
+    const auto record = HolderRecord::parse(text, fault);
+    return record && record->token == token_ ? 0 : kNotOurs;
 }
 
 void DatabaseHold::release()
 {
     Keeper::instance().remove(this);
-    bool removeRecord = false;
     {
         std::lock_guard lock(mutex_);
         if (released_) return;
         released_ = true;
-        // Another's record is left where it is, not even moved aside to look.
-        removeRecord = !lost_ && lookAtRecord() != Seen::Another;
     }
     // Each step that did not last (a failed call, a cut) leaves what the
-    // next claim of this workstation settles. A call that fails once (a
-    // share that does not answer once, a disk gone read-only) is tried
-    // again, as a claim is: the record left in place would refuse every
-    // other workstation until this one starts again. A moved record that
-    // could not be read went back, and is tried again as well.
-    const auto ours = [this](const std::filesystem::path& aside) { return isOurs(aside); };
-    const bool removed =
-        removeRecord && (removeIfOurs(recordPath_, ours) == 0 || removeIfOurs(recordPath_, ours) == 0);
+    // next claim of this workstation settles. A share that fails a call
+    // (down at a shutdown or a logout, reconnecting, a disk read-only for a
+    // while) is tried again, a little later each time, within
+    // kReleaseWithin: the record left in place would refuse every other
+    // workstation until this one starts again. A moved record that could
+    // not be read went back, and is tried again as well.
+    const auto began = steadyNow();
+    WaitBudget budget(kReleaseWithin);
+    bool goneOnce = false, removed = false;
+    int err = 0;
+    for (int attempt = 0;; ++attempt) {
+        if ((err = letGoOnce(goneOnce, removed)) == 0) break;
+        const auto pause = budget.next(attempt, steadyNow());
+        if (pause <= std::chrono::steady_clock::duration::zero()) break;
+        sleepFor(pause);
+    }
+    if (err == ENOENT) err = 0; // seen gone at the last try: nothing was left
+    if (err != 0) {
+        // Its second name stays too: it tells the next start here whose the record is.
+        const auto tried = std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow() - began);
+        std::lock_guard lock(mutex_);
+        leftInPlace_ = "The record '" + recordPath_.string() + "' of this program's hold on the database could not be removed (" +
+                       std::strerror(err) + "; tried for " + std::to_string(tried.count() / 1000) + "." +
+                       std::to_string(tried.count() % 1000 / 100) +
+                       " s): other workstations are told the database is in use until the program starts here again";
+        return;
+    }
     const bool madeAsRemoved = !madeAs_.empty() && removeFile(madeAs_);
     if (removed || madeAsRemoved) (void)syncFolderOf(recordPath_);
+}
+
+int DatabaseHold::letGoOnce(bool& goneOnce, bool& removed)
+{
+    Seen seen = Seen::Another;
+    {
+        std::lock_guard lock(mutex_);
+        // Another's record is left where it is, not even moved aside to look.
+        if (!lost_) seen = lookAtRecord();
+        if (seen == Seen::Unreadable) return unreadable_;
+    }
+    if (seen == Seen::Another) return 0;
+    if (seen == Seen::Gone) {
+        // A share whose client has just reconnected may answer one look as
+        // if the record were not there: gone once it is so a while later too.
+        if (goneOnce) return 0;
+        goneOnce = true;
+        return ENOENT;
+    }
+    goneOnce = false;
+    const int err = removeIfOurs(recordPath_, [this](const std::filesystem::path& aside) { return whoseIs(aside); });
+    removed = removed || err == 0;
+    return err == kNotOurs ? 0 : err;
+}
+
+std::string DatabaseHold::leftInPlace()
+{
+    std::lock_guard lock(mutex_);
+    return leftInPlace_;
 }
 
 bool DatabaseHold::stillOurs()
@@ -488,6 +598,8 @@ void DatabaseHold::doubt()
 }
 
 void DatabaseHold::useClock(SteadyNow now) { clockInUse = now; }
+
+void DatabaseHold::useSleep(Sleep sleep) { sleepInUse = sleep; }
 
 bool DatabaseHold::askRecord()
 {
@@ -514,10 +626,14 @@ DatabaseHold::Seen DatabaseHold::lookAtRecord()
     ++looks;
     std::string text, fault;
     int err = 0;
+    Whose whose = Whose::Unsure;
     if (const LookFault injected = lookFault.load()) err = injected();
     if (err == 0 && fileOfRecord_ >= 0) {
         struct stat there {};
         err = ::lstat(recordPath_.c_str(), &there) == 0 ? 0 : errno;
+        // Names that cannot tell it now (another's claim being made beside it) tell nothing yet.
+        if (err == 0 && (whose = whoseWithoutContent(recordPath_, recordPath_, fileOfRecord_, madeAs_)) == Whose::Unsure)
+            err = EAGAIN;
     } else if (err == 0) {
         err = readRecord(recordPath_, text);
     }
@@ -525,7 +641,7 @@ DatabaseHold::Seen DatabaseHold::lookAtRecord()
     unreadable_ = err == ENOENT ? 0 : err;
     if (err == ENOENT) return Seen::Gone;
     if (err != 0) return Seen::Unreadable;
-    if (fileOfRecord_ >= 0) return isOurs(recordPath_) ? Seen::Ours : Seen::Another;
+    if (fileOfRecord_ >= 0) return whose == Whose::Own ? Seen::Ours : Seen::Another;
     const auto record = HolderRecord::parse(text, fault);
     return record && record->token == token_ ? Seen::Ours : Seen::Another;
 }

@@ -115,6 +115,17 @@ MadeRecord makeInPlace(const std::filesystem::path& record, const std::string& t
     return made;
 }
 
+// A record moved aside put back by its name on a medium without hard
+// links: never over one that took its place meanwhile. Where the medium
+// cannot rename without replacing, the name is looked at first.
+void putBackWithoutLinks(const std::filesystem::path& aside, const std::filesystem::path& record)
+{
+    if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, record.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return;
+    struct stat st {};
+    if (::lstat(record.c_str(), &st) != 0 && errno == ENOENT) (void)::rename(aside.c_str(), record.c_str());
+}
+
 } // namespace
 
 std::string newToken()
@@ -214,6 +225,20 @@ int readRecord(const std::filesystem::path& path, std::string& text, std::int64_
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+Whose whoseWithoutContent(const std::filesystem::path& record, const std::filesystem::path& path, int fd,
+                          const std::filesystem::path& madeAs)
+{
+    struct stat there {}, own {}, second {};
+    if (::lstat(path.c_str(), &there) != 0) return errno == ENOENT ? Whose::Another : Whose::Unsure;
+    // A handle the share's client no longer answers (a share mounted anew) tells no identity.
+    if (::fstat(fd, &own) == 0 && sameFile(there, own)) return Whose::Own;
+    if (!S_ISREG(there.st_mode) || there.st_size != 0) return Whose::Another;
+    if (::lstat(madeAs.c_str(), &second) != 0) return errno == ENOENT ? Whose::Another : Whose::Unsure;
+    for (const std::string& name : namesBeside(record, kMadeInfix))
+        if (name != madeAs.filename().string()) return Whose::Unsure;
+    return Whose::Own;
+}
+
 std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const struct stat& info,
                                     const std::function<bool(const HolderRecord&)>& ended)
 {
@@ -239,7 +264,7 @@ std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const s
     return std::nullopt;
 }
 
-int removeIfOurs(const std::filesystem::path& record, const std::function<bool(const std::filesystem::path&)>& ours)
+int removeIfOurs(const std::filesystem::path& record, const std::function<int(const std::filesystem::path&)>& whose)
 {
     const std::filesystem::path aside = record.string() + kGoneInfix + newToken();
     // Asked as a rename of a file of its own is (a write naming its target).
@@ -247,16 +272,19 @@ int removeIfOurs(const std::filesystem::path& record, const std::function<bool(c
     if (::rename(record.c_str(), aside.c_str()) != 0) return errno == ENOENT ? 0 : errno;
     // Whose it is is read from it: a read that fails tells nothing, and the
     // record goes back with the failure as the answer, never as another's.
-    const int unread = seamError(FileOperation::Read, aside.string());
-    if (unread == 0 && ours(aside)) {
+    int verdict = seamError(FileOperation::Read, aside.string());
+    if (verdict == 0) verdict = whose(aside);
+    if (verdict == 0) {
         if (const int err = seamError(FileOperation::Delete, aside.string())) return err;
         return ::unlink(aside.c_str()) == 0 || errno == ENOENT ? 0 : errno;
     }
     // Another's record: back in its place unless yet another is there now
     // (then the one moved aside is lost to its holder, which stops writing).
-    if (seamError(FileOperation::Copy, aside.string(), record.string()) == 0) (void)::link(aside.c_str(), record.c_str());
+    if (seamError(FileOperation::Copy, aside.string(), record.string()) == 0 &&
+        ::link(aside.c_str(), record.c_str()) != 0 && platform::sys::FileSystemKeepsNone(errno))
+        putBackWithoutLinks(aside, record);
     removeFile(aside);
-    return unread != 0 ? unread : kNotOurs;
+    return verdict;
 }
 
 bool removeFile(const std::filesystem::path& file)

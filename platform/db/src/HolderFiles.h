@@ -68,12 +68,27 @@ std::optional<HolderRecord> makerOf(const std::filesystem::path& record, const s
 
 bool sameFile(const struct stat& a, const struct stat& b);
 
-// Removes the record at `record` only if `ours` says that the file, moved
-// aside first, is still the caller's: a record another made meanwhile is
-// put back in its place, never removed. 0, kNotOurs, or the errno that
-// stopped it. The folder is not synced here.
+// Whether the file at `path` is the record beside `record` that a hold made
+// without content and keeps open as `fd`, with `madeAs` the name that tells
+// whose it is (its second name, or the name it was first made under where
+// it was made in place). The same file is the hold's. A share that gives
+// each name of a file its own inode (sshfs) cannot tell it so: there it is
+// told by what it holds and by the names that mark it: empty, with the
+// hold's own name still beside the record and no other maker's, which would
+// mark a record made in its place or a claim being made now (Unsure, as
+// where the share fails the look).
+enum class Whose { Own, Another, Unsure };
+Whose whoseWithoutContent(const std::filesystem::path& record, const std::filesystem::path& path, int fd,
+                          const std::filesystem::path& madeAs);
+
+// Removes the record at `record` only if `whose` says that the file, moved
+// aside first, is still the caller's (0); kNotOurs where it is another's,
+// or the errno that kept it from telling (a share that fails the read): a
+// record that is not told the caller's is put back in its place, never
+// removed. 0, kNotOurs, or the errno that stopped it. The folder is not
+// synced here.
 inline constexpr int kNotOurs = -1;
-int removeIfOurs(const std::filesystem::path& record, const std::function<bool(const std::filesystem::path&)>& ours);
+int removeIfOurs(const std::filesystem::path& record, const std::function<int(const std::filesystem::path&)>& whose);
 
 // Removes `file`, asking the file seam first: whether it went.
 bool removeFile(const std::filesystem::path& file);

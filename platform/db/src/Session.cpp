@@ -254,6 +254,12 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
         if (auto existing = sessions()[key].lock()) return existing;
     }
 
+    // A file whose hold this process lost is not opened anew: the engine
+    // reads its header as it opens it, before a guard could refuse.
+    for (const auto& hold : holdsOf(key))
+        if (!hold->stillOursWithinMoment())
+            throw DbError(lostHoldError(GuardedFiles::kRefused, "Connection::Open", hold->unreadable()));
+
     // Its commits' own journal removals are seen (committedThoughUnsynced),
     // and its file is touched only while its guards allow.
     JournalWatch::install();
@@ -540,11 +546,11 @@ void Session::unguardCommits(const std::shared_ptr<DatabaseHold>& hold)
     if (holds.empty()) holdsByFile().erase(file);
 }
 
-std::vector<std::shared_ptr<DatabaseHold>> Session::holds() const
+std::vector<std::shared_ptr<DatabaseHold>> Session::holdsOf(const std::string& key)
 {
     std::vector<std::shared_ptr<DatabaseHold>> distinct;
     std::lock_guard lock(holdsMutex);
-    const auto file = holdsByFile().find(fileOfKey(key_));
+    const auto file = holdsByFile().find(fileOfKey(key));
     if (file == holdsByFile().end()) return distinct;
     for (const auto& hold : file->second)
         if (std::find(distinct.begin(), distinct.end(), hold) == distinct.end()) distinct.push_back(hold);

@@ -132,8 +132,9 @@ private:
     std::string journal_;
     std::atomic<bool> refused_{false};
     std::atomic<int> refusedUnreadable_{0}; // why the record could not be read then, or 0
-    // The holds guarding the session's file, distinct.
-    std::vector<std::shared_ptr<DatabaseHold>> holds() const;
+    // The holds guarding the session's file (of the session keyed `key`), distinct.
+    std::vector<std::shared_ptr<DatabaseHold>> holds() const { return holdsOf(key_); }
+    static std::vector<std::shared_ptr<DatabaseHold>> holdsOf(const std::string& key);
     // What each distinct hold answers (`ask`), noted as the guard's last answer.
     bool askHolds(bool (DatabaseHold::*ask)());
 };

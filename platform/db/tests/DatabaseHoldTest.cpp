@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -19,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "ReleaseWaitsOnATestClock.h"
 #include "TempDir.h"
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HolderRecord.h"
+#include "platform/sys/FileFaults.h"
 #include "platform/sys/ThisWorkstation.h"
 #include "testing/ToldByAChild.h"
 
@@ -63,6 +66,17 @@ protected:
         return ended;
     }
     static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
+    // A claim whose record finds no room for its content (a full disk): made empty.
+    std::shared_ptr<DatabaseHold> ClaimWithoutRoomForTheContent() const
+    {
+        const platform::sys::ScopedFileFault full([&](platform::sys::FileOperation operation, const std::string& from,
+                                                      const std::string&) -> DWORD {
+            return operation == platform::sys::FileOperation::Write && from.rfind(record.string(), 0) == 0
+                       ? ERROR_DISK_FULL
+                       : ERROR_SUCCESS;
+        });
+        return DatabaseHold::claim(lock);
+    }
     std::vector<std::string> Beside() const
     {
         std::vector<std::string> names;
@@ -220,6 +234,123 @@ INSTANTIATE_TEST_SUITE_P(
         Left{"ACopysWholeRecord", Maker::Clone, "", true, false, false},
         Left{"ACopysNameItWasMadeUnder", Maker::Clone, ".new-", false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An empty record made in place (a share refusing hard links) that its
+// maker left so (a crash before it wrote the content), with the name it was
+// first made under still beside it, holding the record whole: another
+// workstation is told who holds the database by that name, and the files
+// stay as they are.
+TEST_F(DatabaseHoldTest, AnEmptyRecordMadeInPlaceIsToldByTheNameItWasFirstMadeUnder)
+{
+    const HolderRecord other = Ended("elsewhere", "EXAM-ROOM");
+    Write(record, "");
+    Write(record.string() + ".new-" + other.nameMark(), other.text());
+    const std::vector<std::string> before = Beside();
+    try {
+        DatabaseHold::claim(lock);
+        ADD_FAILURE() << "claimed";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("held by workstation 'EXAM-ROOM'"), std::string::npos) << e.what();
+    }
+    const auto found = DatabaseHold::inspect(lock);
+    EXPECT_EQ(found.holder, DatabaseHold::Holder::AnotherWorkstation) << found.cause;
+    EXPECT_EQ(found.record.workstation, "EXAM-ROOM");
+    EXPECT_EQ(Beside(), before);
+}
+
+// What the name of a record made without content (on a full disk) shows
+// on a share that gives each name of a file its own inode (sshfs): another
+// file than the one its second name opened, empty; beside it, maybe,
+// another's claim being made now, or another's record in its place.
+struct NameOwnInode {
+    const char* name;
+    bool anothersWholeRecord; // in the record's place; else an empty file
+    bool anothersClaimBeside; // another's empty name of a record being made
+    bool ours;                // told as the hold's own
+    bool lost;                // told lost for good
+};
+
+void PrintTo(const NameOwnInode& c, std::ostream* os) { *os << c.name; }
+
+class RecordNameWithItsOwnInode : public DatabaseHoldTest, public ::testing::WithParamInterface<NameOwnInode> {};
+
+// The hold is told as its own by what the record holds and by the name that
+// marks it, not by inode numbers alone: it goes on, and its release removes
+// the record and that name, so the next start holds without asking.
+TEST_P(RecordNameWithItsOwnInode, IsToldByWhatItHoldsAndTheNameThatMarksIt)
+{
+    const NameOwnInode& c = GetParam();
+    const auto hold = ClaimWithoutRoomForTheContent();
+    ASSERT_FALSE(hold->recordWhole());
+    const HolderRecord other = Ended("elsewhere", "EXAM-ROOM");
+    fs::remove(record);
+    Write(record, c.anothersWholeRecord ? other.text() : "");
+    const fs::path claimBeside = record.string() + ".new-" + other.nameMark();
+    if (c.anothersClaimBeside) Write(claimBeside, "");
+    EXPECT_EQ(hold->stillOurs(), c.ours);
+    EXPECT_EQ(hold->lost(), c.lost);
+    if (c.anothersWholeRecord) return;
+    // Another's claim goes (it found the record there): the hold is told its own again.
+    fs::remove(claimBeside);
+    EXPECT_TRUE(hold->stillOurs());
+    hold->release();
+    EXPECT_EQ(Beside(), std::vector<std::string>{});
+    auto next = DatabaseHold::claim(lock);
+    EXPECT_TRUE(next->settled().empty()) << next->settled();
+    next->release();
+}
+
+// ... and where the share stays down through all of the release's tries,
+// the record stays with the name that marks it: the next start here
+// settles both without asking.
+TEST_F(DatabaseHoldTest, ARecordWithoutContentThatExitCouldNotRemoveIsSettledByTheNextStart)
+{
+    const auto hold = ClaimWithoutRoomForTheContent();
+    fs::remove(record);
+    Write(record, "");
+    const std::vector<std::string> held = Beside();
+    {
+        const platform::db::testing::ReleaseWaitsOnATestClock waits;
+        DatabaseHold::failLooks([] { return EIO; });
+        hold->release();
+        DatabaseHold::failLooks(nullptr);
+    }
+    EXPECT_NE(hold->leftInPlace().find(std::strerror(EIO)), std::string::npos) << hold->leftInPlace();
+    EXPECT_EQ(Beside(), held);
+    auto next = DatabaseHold::claim(lock);
+    EXPECT_FALSE(next->settled().empty());
+    EXPECT_EQ(Beside(), std::vector<std::string>{"Beacon.lock.holder"});
+    next->release();
+    EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+// The share fails each read of the record that Exit moved aside to look at
+// for a while (every look at the record before it answers): the record is
+// put back, never taken for another's, and removed once the share answers.
+TEST_F(DatabaseHoldTest, AnExitWhoseReadOfTheMovedRecordFailsRemovesItOnceTheShareAnswers)
+{
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "made without content");
+        const auto hold = whole ? DatabaseHold::claim(lock) : ClaimWithoutRoomForTheContent();
+        static std::atomic<int> looks;
+        looks = 0;
+        {
+            const platform::db::testing::ReleaseWaitsOnATestClock waits;
+            DatabaseHold::failLooks([] { return ++looks % 2 == 0 && looks < 10 ? EIO : 0; });
+            hold->release();
+            DatabaseHold::failLooks(nullptr);
+        }
+        EXPECT_GE(looks, 10); // it looked again past the failing reads
+        EXPECT_EQ(hold->leftInPlace(), "");
+        EXPECT_EQ(Beside(), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordNameWithItsOwnInode,
+                         ::testing::Values(NameOwnInode{"Empty", false, false, true, false},
+                                           NameOwnInode{"EmptyWithAnothersClaimBeside", false, true, false, false},
+                                           NameOwnInode{"AnothersRecordInItsPlace", true, false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A record's identity as a part of a file name reads back, whatever its machine and boot are called.
 TEST(HolderNameMark, ReadsBack)

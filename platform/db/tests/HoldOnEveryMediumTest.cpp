@@ -4,6 +4,7 @@
 // the medium does. The record is made and goes as on any other medium, and
 // whatever a cut, a crash or a full disk leaves of a process of this
 // workstation that ended, the next start settles without asking.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -22,9 +23,11 @@
 #include <utility>
 #include <vector>
 
+#include "ReleaseWaitsOnATestClock.h"
 #include "TempDir.h"
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/HolderRecord.h"
+#include "platform/sys/FileFaults.h"
 #include "testing/FileCallFaults.h"
 #include "testing/FullDisk.h"
 #include "testing/RefusedCalls.h"
@@ -103,6 +106,8 @@ protected:
 
     platform::db::testing::TempDir dir;
     fs::path lock, record;
+    // A medium that keeps failing is not waited out.
+    platform::db::testing::ReleaseWaitsOnATestClock waits;
 };
 
 class EveryMedium : public OnAMedium, public ::testing::TestWithParam<Medium> {};
@@ -132,6 +137,44 @@ TEST_P(EveryMedium, AStartWhileAnotherHoldsIsRefusedAndLeavesNothing)
                   if (refused.find("is held by process") == std::string::npos) return "the other start: " + refused;
                   if (Beside() != held) return "beside the record: " + Joined(Beside());
                   hold->release();
+                  return "";
+              }),
+              "");
+}
+
+// Another workstation's record takes the place of the run's (the clinic
+// removed it and the other started) just as the run's Exit moves it aside
+// to look at it: the other's record is put back in its place, on a medium
+// without hard links too, and nothing of the run's is left.
+TEST_P(EveryMedium, AnExitThatMovesAsideAnothersRecordPutsItBack)
+{
+    const Medium& medium = GetParam();
+    EXPECT_EQ(beacon::testing::ToldByAChild([&]() -> std::string {
+                  if (!beacon::testing::RefuseCalls(medium.refused)) return "the medium's refusals could not be set";
+                  auto hold = DatabaseHold::claim(lock);
+                  HolderRecord other;
+                  other.workstation = "EXAM-ROOM";
+                  other.machineId = "elsewhere";
+                  other.bootId = "its-boot";
+                  other.pid = 4242;
+                  other.token = "theirs";
+                  bool taken = false;
+                  const platform::sys::ScopedFileFault meanwhile(
+                      [&](platform::sys::FileOperation operation, const std::string& from, const std::string& to) {
+                          if (!taken && operation == platform::sys::FileOperation::Write && from == record.string() &&
+                              to.find(".gone-") != std::string::npos) {
+                              taken = true;
+                              std::ofstream(record.string() + ".theirs") << other.text();
+                              fs::rename(record.string() + ".theirs", record);
+                          }
+                          return static_cast<DWORD>(ERROR_SUCCESS);
+                      });
+                  hold->release();
+                  std::ifstream in(record);
+                  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                  if (!taken) return "never moved aside";
+                  if (text != other.text()) return "the other's record: '" + text + "'";
+                  if (Beside() != Names{"Beacon.lock.holder"}) return "beside it: " + Joined(Beside());
                   return "";
               }),
               "");
@@ -287,6 +330,62 @@ TEST_P(FullDiskWithoutLinks, ARunThatCrashesIsSettledByTheNextStart)
                 return 10 + run;
         }
         return Start(medium, true).empty() ? 0 : 20;
+    });
+    if (ended == beacon::testing::kNoMounts) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(ended, 0);
+}
+
+// A run begun on a full disk whose folder has room for the files of one
+// run only (no free directory entry on a FAT stick once they are made)
+// crashes holding its record without content, or its power is cut at each
+// file call of its start (names made kept, as on FAT). The next start,
+// still on the full disk, clears what the ended run left before it makes
+// its own names, and holds.
+TEST_P(FullDiskWithoutLinks, TheNextStartWithoutAFreeFileClearsWhatTheEndedRunLeftFirst)
+{
+    const Medium& medium = GetParam();
+    // Room for the files of one run (empty: no room for bytes is freed).
+    const Names spare{"spare-1", "spare-2"};
+    for (const std::string& name : spare) std::ofstream(dir.path() / name).flush();
+    const int ended = beacon::testing::RunOnAFullDisk(dir.path().string(), true, [&] {
+        if (!beacon::testing::RefuseCalls(medium.refused)) return 3;
+        for (const std::string& name : spare) fs::remove(dir.path() / name);
+        // It settles what the ended run left (where it left anything) and lets go leaving nothing.
+        const auto nextStartHolds = [&] {
+            const bool left = !Beside().empty();
+            try {
+                auto hold = DatabaseHold::claim(lock);
+                if (hold->settled().empty() == left) return false;
+                hold->release();
+                return Beside().empty();
+            } catch (...) {
+                return false;
+            }
+        };
+        const pid_t crashing = ::fork();
+        if (crashing == 0) {
+            try {
+                auto hold = DatabaseHold::claim(lock);
+                ::_exit(hold->recordWhole() ? 4 : 0);
+            } catch (...) {
+                ::_exit(5);
+            }
+        }
+        int status = 0;
+        if (::waitpid(crashing, &status, 0) != crashing || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 10;
+        // Not a file more can be made.
+        if (::open((dir.path() / "one-more").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) >= 0) return 6;
+        if (!nextStartHolds()) return 20;
+        for (int nth = 1;; ++nth) {
+            const bool cut = beacon::testing::RunWithCallFault(dir.path().string(), nth, CallFault::PowerCutNamesKept, [&] {
+                try {
+                    DatabaseHold::claim(lock);
+                } catch (...) {
+                }
+            });
+            if (!cut) return nth > 2 ? 0 : 30;
+            if (!nextStartHolds()) return 30 + nth;
+        }
     });
     if (ended == beacon::testing::kNoMounts) GTEST_SKIP() << "no small file system can be mounted here";
     EXPECT_EQ(ended, 0);
