@@ -154,6 +154,7 @@ struct Summary {
     bool shown = false;
     std::string status, file, inFile, imported, notImported, skipped, failed;
     std::vector<std::string> failures; // the lines naming the failed patients
+    std::vector<std::string> passedOver; // the lines naming settings a patient was imported without
     bool painted = false;
     std::vector<std::string> cut; // texts, and the title, wider than the room they have
     int width = 0;                // of the dialog as shown
@@ -335,6 +336,8 @@ protected:
             summary.failed = Caption(dialog, CDlgImportSummary::IDC_FAILED);
             for (int id = CDlgImportSummary::IDC_FIRST_FAILURE; Site(dialog, id); ++id)
                 summary.failures.push_back(Caption(dialog, id));
+            for (int id = CDlgImportSummary::IDC_FIRST_PASSED_OVER; Site(dialog, id); ++id)
+                summary.passedOver.push_back(Caption(dialog, id));
             summary.painted = PaintsInk(Site(dialog, CDlgImportSummary::IDC_STATUS)) &&
                               PaintsInk(Site(dialog, CDlgImportSummary::IDC_IMPORTED));
             // The four labels (file, in the file, imported, not imported) and the status line.
@@ -4713,5 +4716,179 @@ TEST_F(ImportCommand, AMissingSettingIsLoggedOnce)
     EXPECT_EQ(log.find(line), log.rfind(line)) << log;
     EXPECT_TRUE(platform::registry::RegKeyExists(HKEY_LOCAL_MACHINE, kAutoImportKey));
 }
+
+
+// ---- settings of a file that the database refuses ---------------------------
+
+constexpr std::uint32_t MSG_AUTO_IMPORT_SETTINGS_PASSED_OVER = 0x4F2F00B8;
+const Ident kIda{"Ida", "Hypo", "", k1970};
+const char kKeepsNewPatients[] = "; in its place the patient has the setting a new patient starts with";
+
+// A setting of the file's patient that the database refuses, and the
+// filter's words for it (the file holds a new patient's settings else).
+struct RefusedSettingCase {
+    const char* name;
+    std::function<void(VelKjfFile::KjfPatient&)> change;
+    std::vector<std::string> named;
+};
+
+void PrintTo(const RefusedSettingCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusedSettingCase kRefusedSettings[] = {
+    {"LowTargetAtTheHypoLevel", [](VelKjfFile::KjfPatient& p) { p.patient.data1.m_fHypo = 70; },
+     {"the blood glucose target of the file (high 140, low 70, hypoglycemia level 70): the lower target must be "
+      "above the hypo limit"}},
+    {"TwoMealWindowsStartAtOneTime",
+     [](VelKjfFile::KjfPatient& p) { p.patient.data5.m_szABFrom = p.patient.data5.m_szBBFrom; },
+     {"the meal times of the file (05:30, 05:30, 11:00, 12:30, 17:00, 18:30, 21:30, 00:00): two meal times start at "
+      "05:30"}},
+    {"HbA1cTargetAboveTheDatabasesRange", [](VelKjfFile::KjfPatient& p) { p.patient.data6.m_fHbA1c = 25; },
+     {"the HbA1c target of the file (25): a value must be from 0 to 20"}},
+    {"RegimenDoseAboveTheDatabasesRange",
+     [](VelKjfFile::KjfPatient& p) { p.therapyPlans->at(0).record.m_fInsulin[0][2] = 300; },
+     {"the insulin regimen of the file: a dose of 300 must be from 0 to 127.9"}},
+    {"TargetAndMealTimesTogether",
+     [](VelKjfFile::KjfPatient& p) {
+         p.patient.data1.m_fHypo = 70;
+         p.patient.data5.m_szABFrom = p.patient.data5.m_szBBFrom;
+     },
+     {"the meal times of the file (05:30, 05:30, 11:00, 12:30, 17:00, 18:30, 21:30, 00:00): two meal times start at "
+      "05:30",
+      "the blood glucose target of the file (high 140, low 70, hypoglycemia level 70): the lower target must be "
+      "above the hypo limit"}},
+};
+
+class RefusedSettingImport : public AutoImportRun, public ::testing::WithParamInterface<RefusedSettingCase> {
+protected:
+    // Ida's file of four readings with the case's refused setting, at `path`.
+    void WriteIda(const std::string& path)
+    {
+        WriteFile(kIda, Readings(3, 4));
+        VelKjfFile::KjfFile file = ReadKjf(FilePath());
+        ASSERT_TRUE(file.patients.at(0).therapyPlans && !file.patients[0].therapyPlans->empty());
+        GetParam().change(file.patients[0]);
+        std::filesystem::remove(FilePath());
+        VelKjfFile::WriteKjfFile(path, file);
+    }
+    // The summary's lines: patient 1 of the file named with each setting.
+    std::vector<std::string> Lines(const std::string& prefix = "") const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& named : GetParam().named)
+            lines.push_back(prefix + "patient 1 of the file (Ida Hypo) was imported without " + named +
+                            kKeepsNewPatients);
+        return lines;
+    }
+    Settings NewPatientsSettings()
+    {
+        auto fresh = NewPatient<IMetaPatient>();
+        EXPECT_EQ(fresh->OpenNew(), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(fresh.As(unknown), S_OK);
+        return SettingsOf(unknown.Get());
+    }
+    // Ida stored before, with settings of her own; her id.
+    std::uint32_t StoreIdaWithHerSettings()
+    {
+        const std::uint32_t id = StorePatient(kIda);
+        auto patient = NewPatient<IMetaPatient>();
+        EXPECT_EQ(patient->Open(id), S_OK);
+        ComPtr<IPersonalGoals> goals;
+        EXPECT_EQ(patient.As(goals), S_OK);
+        _S_TARGET_INFO bg{VELORVIADATALib::PARAM_BG, 160, 90, 60}, hba1c{VELORVIADATALib::PARAM_HBA1C, 6.5, 0, 0};
+        EXPECT_EQ(goals->PutTarget(&bg), S_OK);
+        EXPECT_EQ(goals->PutTarget(&hba1c), S_OK);
+        ComPtr<ITimeBlocks> blocks;
+        EXPECT_EQ(patient.As(blocks), S_OK);
+        _S_TIME_BLOCK times[8];
+        for (int k = 0; k < 8; ++k) times[k] = {static_cast<_E_TIME_BLOCK>(k + 1), (6.0 + 2 * k) / 24.0};
+        EXPECT_EQ(blocks->PutTimeBlocks(times, 8), S_OK);
+        EXPECT_EQ(patient->Save(), S_OK);
+        return id;
+    }
+    std::size_t ReadingCount(std::uint32_t id)
+    {
+        const std::string stored = Readings(id);
+        return static_cast<std::size_t>(std::count(stored.begin(), stored.end(), '='));
+    }
+};
+
+// By hand into a new patient: she is made with her readings, the refused
+// setting is the one a new patient has, and the summary names it.
+TEST_P(RefusedSettingImport, ByHandANewPatientIsMadeWithoutItAndTheSummaryNamesIt)
+{
+    WriteIda(FilePath());
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::New, seen)}, summary);
+    ASSERT_TRUE(summary.shown);
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.imported, "1");
+    EXPECT_EQ(summary.failures, std::vector<std::string>{});
+    EXPECT_EQ(summary.passedOver, Lines());
+    const std::vector<std::uint32_t> ids = PatientIds();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(PatientRow(ids[0]).substr(0, 9), "Ida|Hypo|");
+    EXPECT_EQ(ReadingCount(ids[0]), 4u);
+    EXPECT_EQ(StoredSettings(ids[0]), NewPatientsSettings());
+    EXPECT_NE(ErrorLog().find(Lines()[0]), std::string::npos) << ErrorLog();
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// By hand into Ida as stored: the import takes no settings into a stored
+// patient, so hers stay and nothing is passed over; her readings go in.
+TEST_P(RefusedSettingImport, ByHandAStoredPatientKeepsHerSettings)
+{
+    WriteIda(FilePath());
+    const std::uint32_t ida = StoreIdaWithHerSettings();
+    const Settings before = StoredSettings(ida);
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::ImportFirst, seen)}, summary);
+    EXPECT_EQ(summary.imported, "1");
+    EXPECT_EQ(summary.passedOver, std::vector<std::string>{});
+    EXPECT_EQ(StoredSettings(ida), before);
+    EXPECT_EQ(ReadingCount(ida), 4u);
+    EXPECT_EQ(PatientIds().size(), 1u);
+}
+
+// The automatic import: a new patient as by hand, the run's end naming the
+// setting with the file; a stored Ida keeps hers, and nothing is named.
+TEST_P(RefusedSettingImport, AutomaticallyANewPatientIsMadeWithoutItAndTheRunNamesIt)
+{
+    WriteIda(watched + "/ida.kjf");
+    SetFileTime(watched + "/ida.kjf", Today(9));
+    answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_NEW); });
+    answers->On(MSG_AUTO_IMPORT_SETTINGS_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(false));
+    const std::vector<std::uint32_t> ids = PatientIds();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ReadingCount(ids[0]), 4u);
+    EXPECT_EQ(StoredSettings(ids[0]), NewPatientsSettings());
+    std::vector<std::string> told;
+    for (const auto& run : answers->Runs())
+        if (run.id == MSG_AUTO_IMPORT_SETTINGS_PASSED_OVER) told.push_back(run.inserts.empty() ? "" : run.inserts[0]);
+    std::string lines;
+    for (const std::string& line : Lines("ida.kjf: ")) lines += (lines.empty() ? "" : "\n") + line + ".";
+    EXPECT_EQ(told, std::vector<std::string>{lines});
+    EXPECT_EQ(PassedOver(*answers, 0), ""); // nothing is told as not imported
+}
+
+TEST_P(RefusedSettingImport, AutomaticallyAStoredPatientKeepsHerSettings)
+{
+    WriteIda(watched + "/ida.kjf");
+    SetFileTime(watched + "/ida.kjf", Today(9));
+    const std::uint32_t ida = StoreIdaWithHerSettings();
+    const Settings before = StoredSettings(ida);
+    ASSERT_TRUE(Run(true)); // her one checked match takes the data unasked
+    EXPECT_TRUE(answers->RunIds().empty());
+    EXPECT_EQ(StoredSettings(ida), before);
+    EXPECT_EQ(ReadingCount(ida), 4u);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(ReadingCount(ida), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefusedSettingImport, ::testing::ValuesIn(kRefusedSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
