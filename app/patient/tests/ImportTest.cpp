@@ -4891,4 +4891,48 @@ TEST_P(RefusedSettingImport, AutomaticallyAStoredPatientKeepsHerSettings)
 INSTANTIATE_TEST_SUITE_P(Settings, RefusedSettingImport, ::testing::ValuesIn(kRefusedSettings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file of four new patients, three of them with four refused settings
+// each: every patient comes in with her readings; the summary names the
+// settings of each patient that had them (none of the one between, whose
+// import comes after one that passed settings over), the first ten and a
+// count of the others, which the error log names.
+TEST_F(ImportCommand, RefusedSettingsOfSeveralPatientsAreNamedEachAndCounted)
+{
+    const std::vector<Ident> who = {
+        kIda, {"Cal", "Cole", "", k1980}, {"Eve", "Earl", "", k1980}, {"Dan", "Dunn", "", k1970}};
+    VelKjfFile::KjfFile file;
+    for (const Ident& one : who) {
+        WriteFile(one, Readings(3, 2));
+        VelKjfFile::KjfPatient patient = ReadKjf(FilePath()).patients.at(0);
+        if (std::string(one.first) != "Cal")
+            for (const RefusedSettingCase& refused : kRefusedSettings) refused.change(patient);
+        file.patients.push_back(patient);
+    }
+    VelKjfFile::WriteKjfFile(FilePath(), file);
+    std::vector<Seen> seen(who.size());
+    std::vector<ModalAnswers::Answer> targets;
+    for (Seen& each : seen) targets.push_back(Target(Act::New, each));
+    Summary summary;
+    RunImport(targets, summary);
+    EXPECT_EQ(summary.imported, "4");
+    EXPECT_EQ(summary.failures, std::vector<std::string>{});
+    ASSERT_EQ(summary.passedOver.size(), 11u);
+    EXPECT_EQ(summary.passedOver[0].rfind("patient 1 of the file (Ida Hypo) was imported without the meal times", 0), 0u)
+        << summary.passedOver[0];
+    EXPECT_EQ(summary.passedOver[4].rfind("patient 3 of the file (Eve Earl) was imported without the meal times", 0), 0u)
+        << summary.passedOver[4];
+    EXPECT_EQ(summary.passedOver[10], "2 more settings were passed over; the error log names each.");
+    for (const std::string& line : summary.passedOver) EXPECT_EQ(line.find("Cal Cole"), std::string::npos) << line;
+    const std::string log = ErrorLog();
+    EXPECT_NE(log.find("patient 4 of the file (Dan Dunn) was imported without the insulin regimen of the file"),
+              std::string::npos)
+        << log;
+    const std::vector<std::uint32_t> ids = PatientIds();
+    ASSERT_EQ(ids.size(), 4u);
+    for (std::uint32_t id : ids) {
+        const std::string stored = Readings(id);
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), '='), 2) << stored;
+    }
+}
+
 } // namespace
