@@ -4891,6 +4891,30 @@ TEST_P(RefusedSettingImport, AutomaticallyAStoredPatientKeepsHerSettings)
 INSTANTIATE_TEST_SUITE_P(Settings, RefusedSettingImport, ::testing::ValuesIn(kRefusedSettings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A new patient with a refused setting whose readings then cannot be
+// stored is not stored at all: the summary names her failure alone, and no
+// setting as passed over of a patient that is not there.
+TEST_F(ImportCommand, ANewPatientWithARefusedSettingThatCannotBeStoredIsOnlyFailed)
+{
+    WriteFile(kIda, Readings(3, 4));
+    VelKjfFile::KjfFile file = ReadKjf(FilePath());
+    kRefusedSettings[0].change(file.patients.at(0));
+    VelKjfFile::WriteKjfFile(FilePath(), file);
+    const std::string rows = TableRows("DIARY_DATA") + TableRows("PATIENT");
+    RefuseInsertsInto("DIARY_DATA");
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::New, seen)}, summary);
+    AllowInserts();
+    EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), rows);
+    EXPECT_EQ(summary.imported, "0");
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].rfind("patient 1 of the file (Ida Hypo) could not be imported: ", 0), 0u);
+    EXPECT_EQ(summary.passedOver, std::vector<std::string>{});
+    EXPECT_EQ(ErrorLog().find("was imported without"), std::string::npos) << ErrorLog();
+}
+
 // A file of four new patients, three of them with four refused settings
 // each: every patient comes in with her readings; the summary names the
 // settings of each patient that had them (none of the one between, whose
