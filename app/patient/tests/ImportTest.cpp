@@ -353,6 +353,19 @@ protected:
         };
     }
 
+    // Imports the file's patient by hand into a new patient while the
+    // database refuses every reading: nothing of her may be stored.
+    void ImportNewWhileReadingsAreRefused(Summary& summary)
+    {
+        const std::string rows = TableRows("DIARY_DATA") + TableRows("PATIENT");
+        RefuseInsertsInto("DIARY_DATA");
+        answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+        Seen seen;
+        RunImport({Target(Act::New, seen)}, summary);
+        AllowInserts();
+        EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), rows);
+    }
+
     // Runs the import of the file by hand; `shown` is the name as the dialog shows it.
     void RunImport(const std::vector<ModalAnswers::Answer>& targets, Summary& summary,
                    const QString& shown = QStringLiteral("import.kjf"))
@@ -669,17 +682,12 @@ TEST_F(ImportCommand, ARefusedMergeLeavesThePatientAsItWas)
 TEST_F(ImportCommand, ANewPatientWhoseDataCannotBeStoredIsNotStored)
 {
     WriteFile(kAnn, Readings(3, 4));
-    const std::string rows = TableRows("DIARY_DATA") + TableRows("PATIENT");
-    RefuseInsertsInto("DIARY_DATA");
-    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
-    Seen seen;
     Summary summary;
-    RunImport({Target(Act::New, seen)}, summary);
-    AllowInserts();
-    EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), rows);
+    ImportNewWhileReadingsAreRefused(summary);
     ASSERT_TRUE(summary.shown);
     EXPECT_EQ(summary.imported, "0");
     // Imported again, she is made once, with her readings.
+    Seen seen;
     Summary again;
     RunImport({Target(Act::New, seen)}, again);
     const std::vector<std::uint32_t> ids = PatientIds();
@@ -4900,14 +4908,8 @@ TEST_F(ImportCommand, ANewPatientWithARefusedSettingThatCannotBeStoredIsOnlyFail
     VelKjfFile::KjfFile file = ReadKjf(FilePath());
     kRefusedSettings[0].change(file.patients.at(0));
     VelKjfFile::WriteKjfFile(FilePath(), file);
-    const std::string rows = TableRows("DIARY_DATA") + TableRows("PATIENT");
-    RefuseInsertsInto("DIARY_DATA");
-    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
-    Seen seen;
     Summary summary;
-    RunImport({Target(Act::New, seen)}, summary);
-    AllowInserts();
-    EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), rows);
+    ImportNewWhileReadingsAreRefused(summary);
     EXPECT_EQ(summary.imported, "0");
     ASSERT_EQ(summary.failures.size(), 1u);
     EXPECT_EQ(summary.failures[0].rfind("patient 1 of the file (Ida Hypo) could not be imported: ", 0), 0u);
