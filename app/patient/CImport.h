@@ -95,6 +95,10 @@ public:
     static constexpr std::uint32_t IDS_NO_NEW_WITHOUT_NAME = 61415;
     static constexpr std::uint32_t IDS_UNREADABLE_PATIENT = 61417;
     static constexpr std::uint32_t IDS_DATA_BEING_TAKEN = 61429;
+    // A patient imported without a setting of her file that the database
+    // refuses: %1 her number in the file, %2 her name, %3 the filter's line
+    // naming the setting and why.
+    static constexpr std::uint32_t IDS_SETTING_PASSED_OVER = 61436;
 
     // Silent (the start): a missing folder is not told, the status window
     // shows only when there are files, and the patient last imported is
@@ -235,6 +239,12 @@ private:
     // failure (`code` E_IMX_FORMAT: its data are damaged) and tells it once.
     void FailPatient(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT* ident,
                      const std::string& reason, HRESULT code);
+    static std::string NameOf(const VELMETAPATIENTLib::_S_PATIENT_IDENT* ident);
+    // File patient `number`, just imported: each setting of her file the
+    // filter passed over, as the database refuses it, is logged and kept
+    // for the summary (by hand) or the run's end (automatic).
+    void TellPassedOverSettings(VELIMPORTEXPORTLib::IOrvSnapImport* module, std::int16_t number,
+                                const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident);
     // Records what became of file patient `number` (AutoImportLedger's states),
     // and of the patient's data wherever they come again, in one step at
     // once: another import does not merge them meanwhile from another file.
@@ -304,6 +314,9 @@ private:
     std::string m_importPath;                 // the file being imported
     std::int16_t m_skipped = 0;               // its patients the user skipped
     std::vector<std::string> m_failedPatients; // its patients that failed, a line each
+    // The settings passed over of the patients imported: of the file by
+    // hand, of the run when automatic; a line each.
+    std::vector<std::string> m_settingsPassedOver;
     // The automatic import: the states of the file's patients (AutoImportLedger),
     // and the patients that failed anew in this run.
     std::vector<std::string> m_patientStates;

@@ -1,10 +1,13 @@
 #include "importexport/server/CKjfPatientSection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "VelKjfFormat/CodeTables.h"
 #include "VelKjfFormat/DateTimeText.h"
 #include "VelKjfFormat/FormatError.h"
+#include "importexport/server/RefusedSetting.h"
 #include "importexport/server/StoreCalls.h"
 #include "platform/com/ComPtr.h"
 
@@ -76,6 +79,73 @@ CompletedTimeBlocks(const std::array<std::optional<DATE>, kTimeBlocks>& starts, 
         blocks[k].dtStartTime = found->dtStartTime;
     }
     return blocks;
+}
+
+// A time of day as the clinic reads it: "05:30", or "05:30:15" with seconds.
+std::string ClockText(DATE time)
+{
+    const int seconds = static_cast<int>(std::lround(time * kSecondsPerDay)) % kSecondsPerDay;
+    char text[16];
+    if (seconds % 60 != 0)
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d", seconds / 3600, seconds / 60 % 60);
+    return text;
+}
+
+// The eight starts the store refused, and why: two that start at one time,
+// else starts that do not follow each other round the day.
+RefusedSetting RefusedMealTimes(const std::array<_S_TIME_BLOCK, kTimeBlocks>& blocks)
+{
+    RefusedSetting refused{refused_text::kMealTimes, {}, refused_text::kOutOfOrder, {}};
+    std::string starts;
+    for (const auto& block : blocks) starts += (starts.empty() ? "" : ", ") + ClockText(block.dtStartTime);
+    refused.values = {starts};
+    for (int k = 0; k < kTimeBlocks; ++k)
+        for (int later = k + 1; later < kTimeBlocks; ++later)
+            if (refused.reasonInserts.empty() &&
+                ClockText(blocks[k].dtStartTime) == ClockText(blocks[later].dtStartTime)) {
+                refused.reason = refused_text::kSameStart;
+                refused.reasonInserts = {ClockText(blocks[k].dtStartTime)};
+            }
+    return refused;
+}
+
+// A target the store refused, and why, as the store's own check of it tells.
+RefusedSetting RefusedTarget(const _S_TARGET_INFO& target, IPersonalGoals& goals)
+{
+    const bool bg = target.eMeasParam == VELORVIADATALib::PARAM_BG;
+    RefusedSetting refused{bg ? refused_text::kBgTarget : refused_text::kHba1cTarget,
+                           bg ? std::vector<std::string>{NumberText(target.dHighLevel), NumberText(target.dLowLevel),
+                                                         NumberText(target.dHypoLevel)}
+                              : std::vector<std::string>{NumberText(target.dHighLevel)},
+                           0,
+                           {}};
+    auto copy = target;
+    _S_TARGET_INFO_VALIDATION valid{};
+    _S_TARGET_INFO_CRITERIA criteria{};
+    goals.ValidateTargets(&copy, &valid, 1); // its fields tell why; its result is the refusal again
+    if (valid.dHighLevel == VELORVIADATALib::DATA_HIGH_TARGET_BELOW_LOW) {
+        refused.reason = refused_text::kHighNotAboveLow;
+        return refused;
+    }
+    if (valid.dLowLevel == VELORVIADATALib::DATA_LOW_TARGET_BELOW_HYPO) {
+        refused.reason = refused_text::kLowNotAboveHypo;
+        return refused;
+    }
+    if (SUCCEEDED(goals.GetValidationCriteria(target.eMeasParam, &criteria))) {
+        const std::pair<_E_VALIDATION, const _S_NUMERIC_DESCR*> levels[] = {
+            {valid.dHighLevel, &criteria.fpHighLevel},
+            {valid.dLowLevel, &criteria.fpLowLevel},
+            {valid.dHypoLevel, &criteria.fpHypoLevel}};
+        for (const auto& [result, range] : levels)
+            if (result != VELORVIADATALib::DATA_VALID) {
+                refused.reason = refused_text::kOutsideRange;
+                refused.reasonInserts = {NumberText(range->dMinValue), NumberText(range->dMaxValue)};
+                return refused;
+            }
+    }
+    return RefusedByCode(refused);
 }
 
 } // namespace
@@ -152,7 +222,7 @@ CKjfPatientSection::Imported CKjfPatientSection::Read(const VelKjfFormat::Patien
     return imported;
 }
 
-void CKjfPatientSection::Store(const Imported& imported, IUnknown* patient)
+void CKjfPatientSection::Store(const Imported& imported, IUnknown* patient, std::vector<RefusedSetting>& refused)
 {
     _S_PATIENT_INFO info{};
     info.pszPatientID = imported.patientId.Get();
@@ -172,14 +242,17 @@ void CKjfPatientSection::Store(const Imported& imported, IUnknown* patient)
         throw FormatError(VelKjfFormat::E_IMX_PATIENT_RECORD,
                           "the patient data store refused the patient's record (" + std::to_string(hr) + ")");
 
+    // A setting the store refuses is passed over and named; the patient
+    // keeps what a new patient has in its place.
     auto timeBlocks = Query<ITimeBlocks>(patient);
     if (auto blocks = CompletedTimeBlocks(imported.timeBlockStarts, *timeBlocks.Get()))
-        CheckStore(timeBlocks->PutTimeBlocks(blocks->data(), kTimeBlocks), "time blocks");
+        if (IsRefused(timeBlocks->PutTimeBlocks(blocks->data(), kTimeBlocks), "time blocks"))
+            refused.push_back(RefusedMealTimes(*blocks));
     auto goals = Query<IPersonalGoals>(patient);
     for (const auto& target : {imported.bgTarget, imported.hba1cTarget})
         if (target) {
             auto copy = *target;
-            CheckStore(goals->PutTarget(&copy), "target");
+            if (IsRefused(goals->PutTarget(&copy), "target")) refused.push_back(RefusedTarget(*target, *goals.Get()));
         }
 }
 

@@ -3,9 +3,11 @@
 // export, and taken from a file into a new patient for the import.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "VelKjfFormat/StreamEntries.h"
 #include "VelMetaPatient/VelMetaPatient.h"
+#include "importexport/server/RefusedSetting.h"
 #include "platform/com/Bstr.h"
 
 namespace ImportExport {
@@ -29,11 +31,13 @@ public:
     // A malformed date or time throws FormatError E_IMX_FORMAT.
     static Imported Read(const VelKjfFormat::PatientRecords& records);
     // Stores into the patient object: a refused patient record throws
-    // FormatError E_IMX_PATIENT_RECORD, other refusals ComError. A block
+    // FormatError E_IMX_PATIENT_RECORD; time blocks or a target the store
+    // refuses are passed over and added to `refused`; other failures throw
+    // ComError. A block
     // the file does not give keeps the patient's own start; without any
     // given block, or when the patient has no start for a block not given,
     // the patient's time blocks stay as they are.
-    static void Store(const Imported& imported, IUnknown* patient);
+    static void Store(const Imported& imported, IUnknown* patient, std::vector<RefusedSetting>& refused);
 };
 
 } // namespace ImportExport

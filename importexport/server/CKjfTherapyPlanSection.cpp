@@ -25,7 +25,8 @@ TherapyPlanEntry CKjfTherapyPlanSection::Export(IRegimen& regimen, const std::st
     return plan;
 }
 
-void CKjfTherapyPlanSection::Store(const TherapyPlanEntry& entry, IRegimen& regimen)
+void CKjfTherapyPlanSection::Store(const TherapyPlanEntry& entry, IRegimen& regimen,
+                                   std::vector<RefusedSetting>& refused)
 {
     _S_REGIMEN entries[kTimeBlocks]{};
     for (std::size_t i = 0; i < kTimeBlocks; ++i) {
@@ -34,7 +35,26 @@ void CKjfTherapyPlanSection::Store(const TherapyPlanEntry& entry, IRegimen& regi
         entries[i].dIns2Dose = FileFloatToDouble(entry.record.m_fInsulin[1][i]);
         entries[i].dIns3Dose = FileFloatToDouble(entry.record.m_fInsulin[2][i]);
     }
-    CheckStore(regimen.PutAllRegimenDefaults(entries, static_cast<std::int16_t>(kTimeBlocks)), "the insulin regimen");
+    if (!IsRefused(regimen.PutAllRegimenDefaults(entries, static_cast<std::int16_t>(kTimeBlocks)),
+                   "the insulin regimen"))
+        return;
+    // Why: the first dose the store's own check refuses, with its range.
+    RefusedSetting named{refused_text::kRegimen, {}, 0, {}};
+    _S_REGIMEN_VALIDATION valid[kTimeBlocks]{};
+    _S_REGIMEN_CRITERIA criteria{};
+    regimen.ValidateRegimen(entries, valid, static_cast<std::int16_t>(kTimeBlocks));
+    if (SUCCEEDED(regimen.GetValidationCriteria(&criteria)))
+        for (std::size_t i = 0; i < kTimeBlocks; ++i)
+            for (const auto& [result, dose] : {std::pair{valid[i].dIns1Dose, entries[i].dIns1Dose},
+                                               std::pair{valid[i].dIns2Dose, entries[i].dIns2Dose},
+                                               std::pair{valid[i].dIns3Dose, entries[i].dIns3Dose}})
+                if (result != VELORVIADATALib::DATA_VALID && named.reason == 0) {
+                    named.reason = refused_text::kDoseOutsideRange;
+                    named.reasonInserts = {NumberText(dose), NumberText(criteria.fpInsDose.dMinValue),
+                                           NumberText(criteria.fpInsDose.dMaxValue)};
+                }
+    if (named.reason == 0) RefusedByCode(named);
+    refused.push_back(named);
 }
 
 } // namespace ImportExport

@@ -58,7 +58,8 @@ std::optional<Entry> CKjfTherapySection::Latest(const std::vector<Entry>& entrie
 template std::optional<TherapyEntry> CKjfTherapySection::Latest(const std::vector<TherapyEntry>&);
 template std::optional<TherapyPlanEntry> CKjfTherapySection::Latest(const std::vector<TherapyPlanEntry>&);
 
-void CKjfTherapySection::Store(const TherapyEntry& entry, VELORVIADATALib::IInsulins& names, IPatientInsulins& insulins)
+void CKjfTherapySection::Store(const TherapyEntry& entry, VELORVIADATALib::IInsulins& names, IPatientInsulins& insulins,
+                               std::vector<RefusedSetting>& refused)
 {
     _S_PATIENT_INSULIN slots[kPatientInsulins]{};
     struct Abbreviations {
@@ -80,7 +81,13 @@ void CKjfTherapySection::Store(const TherapyEntry& entry, VELORVIADATALib::IInsu
         CheckStore(names.GetInsulinName(slots[i].eInsulin, &name, &slots[i].pszInsAbbr), "insulin name");
         SysFreeString(name);
     }
-    CheckStore(insulins.PutInsulinsInfo(usesInsulin, slots, kPatientInsulins), "the patient's insulins");
+    if (!IsRefused(insulins.PutInsulinsInfo(usesInsulin, slots, kPatientInsulins), "the patient's insulins")) return;
+    RefusedSetting named{refused_text::kInsulins, {}, 0, {}};
+    std::string given;
+    for (int i = 0; i < kFileInsulins; ++i)
+        given += (i == 0 ? "" : ", ") + platform::com::BstrToUtf8(slots[i].pszInsAbbr);
+    named.values = {given};
+    refused.push_back(RefusedByCode(named));
 }
 
 } // namespace ImportExport

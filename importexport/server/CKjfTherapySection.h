@@ -8,6 +8,7 @@
 #include "VelKjfFormat/StreamEntries.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelOrviaData/VelOrviaData.h"
+#include "importexport/server/RefusedSetting.h"
 
 namespace ImportExport {
 
@@ -24,9 +25,10 @@ public:
     static std::optional<Entry> Latest(const std::vector<Entry>& entries);
 
     // Puts the entry's three insulins, their abbreviations from `names`, into
-    // the patient. Failures throw ComError.
+    // the patient. Insulins the store refuses are passed over and added to
+    // `refused`; other failures throw ComError.
     static void Store(const VelKjfFormat::TherapyEntry& entry, VELORVIADATALib::IInsulins& names,
-                      VELMETAPATIENTLib::IPatientInsulins& insulins);
+                      VELMETAPATIENTLib::IPatientInsulins& insulins, std::vector<RefusedSetting>& refused);
 };
 
 } // namespace ImportExport

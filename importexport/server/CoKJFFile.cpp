@@ -18,6 +18,7 @@
 #include "importexport/server/CKjfTherapySection.h"
 #include "importexport/server/ExportArguments.h"
 #include "importexport/server/FilePathArgument.h"
+#include "importexport/server/RefusedSetting.h"
 #include "importexport/server/StoreCalls.h"
 #include "platform/db/DbError.h"
 #include "platform/storage/StorageErrors.h"
@@ -124,9 +125,10 @@ HRESULT CoKJFFile::GetPatientIdent(std::int16_t nPatientIndex, VELIMPORTEXPORTLi
 
 HRESULT CoKJFFile::Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient)
 {
+    passedOver_.clear();
     if (!pIUnkMetaPatient) return E_POINTER;
     if (!file_.IsOpen()) return E_UNEXPECTED;
-    return GuardedCall([&] {
+    const HRESULT hr = GuardedCall([&] {
         auto patient = Query<IPatient>(pIUnkMetaPatient);
         // Everything the file gives is read and checked before the first
         // store call, so a damaged file stores nothing.
@@ -140,13 +142,16 @@ HRESULT CoKJFFile::Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient
         if (isNew) {
             const auto therapy = CKjfTherapySection::Latest(StreamOrEmpty(content.therapies));
             const auto plan = CKjfTherapySection::Latest(StreamOrEmpty(content.therapyPlans));
-            CKjfPatientSection::Store(records, pIUnkMetaPatient);
+            std::vector<RefusedSetting> refused;
+            CKjfPatientSection::Store(records, pIUnkMetaPatient, refused);
             if (therapy) {
                 auto names = CreateSystemObject<VELORVIADATALib::IInsulins>(VELORVIADATALib::CLSID_CoOrviaData,
                                                                             locale_.Locale());
-                CKjfTherapySection::Store(*therapy, *names.Get(), *Query<IPatientInsulins>(pIUnkMetaPatient).Get());
+                CKjfTherapySection::Store(*therapy, *names.Get(), *Query<IPatientInsulins>(pIUnkMetaPatient).Get(),
+                                          refused);
             }
-            if (plan) CKjfTherapyPlanSection::Store(*plan, *Query<IRegimen>(pIUnkMetaPatient).Get());
+            if (plan) CKjfTherapyPlanSection::Store(*plan, *Query<IRegimen>(pIUnkMetaPatient).Get(), refused);
+            passedOver_ = RefusedLines(refused, locale_);
         }
 
         auto staging = Query<IImportData>(pIUnkMetaPatient);
@@ -155,6 +160,16 @@ HRESULT CoKJFFile::Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient
         for (auto record : measurements.parameters) CheckStore(staging->PutImportParamMeas(&record), "measurement");
         return S_OK;
     });
+    // A failed import passed nothing over: the caller stores none of it.
+    if (FAILED(hr)) passedOver_.clear();
+    return hr;
+}
+
+HRESULT CoKJFFile::GetImportPassedOver(BSTR* ppLines)
+{
+    if (!ppLines) return E_POINTER;
+    *ppLines = platform::com::Bstr(passedOver_).Detach();
+    return S_OK;
 }
 
 namespace {

@@ -6,7 +6,8 @@
 // is written, and the file replaces the target only once it is complete.
 // The import checks the whole patient of the file before it stores anything;
 // any failure, also of the readings, is Import's result, so the caller does
-// not save the patient.
+// not save the patient. A new patient's setting the patient data store
+// refuses is no failure: it is passed over and named (IImportPassedOver).
 #include <string>
 
 #include "VelImportExport/VelImportExport.h"
@@ -20,6 +21,7 @@ class CoKJFFile : public platform::com::ComObjectRoot,
                   public VELIMPORTEXPORTLib::IOrvSnapImport,
                   public VELIMPORTEXPORTLib::IOrvSnapExport,
                   public VELIMPORTEXPORTLib::IExportLosses,
+                  public VELIMPORTEXPORTLib::IImportPassedOver,
                   public ILocale {
 public:
     static constexpr CLSID Clsid = VELIMPORTEXPORTLib::CLSID_CoKJFFile;
@@ -27,7 +29,7 @@ public:
     {
         return platform::com::InterfaceMapOf<CoKJFFile, VELIMPORTEXPORTLib::IOrvSnapImport,
                                              VELIMPORTEXPORTLib::IOrvSnapExport, VELIMPORTEXPORTLib::IExportLosses,
-                                             ILocale>();
+                                             VELIMPORTEXPORTLib::IImportPassedOver, ILocale>();
     }
     static HRESULT UpdateRegistry(bool registering);
 
@@ -49,6 +51,9 @@ public:
     // IExportLosses: the file has no code for some diary events.
     HRESULT GetExportLosses(BSTR* ppLines) override;
 
+    // IImportPassedOver: a new patient's settings the store refuses.
+    HRESULT GetImportPassedOver(BSTR* ppLines) override;
+
     // ILocale
     HRESULT SetLocale(std::uint32_t locale) override { return locale_.SetLocale(locale); }
 
@@ -56,6 +61,7 @@ private:
     CFilterLocale locale_;
     VelKjfFile::KjfFileReader file_; // open between Open and Close
     std::string losses_;             // of the last export
+    std::string passedOver_;         // of the last import
 };
 
 } // namespace ImportExport

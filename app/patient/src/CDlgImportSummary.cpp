@@ -41,6 +41,8 @@ void CDlgImportSummary::SetNotImported(int skipped, const std::vector<std::strin
     m_failures = failures;
 }
 
+void CDlgImportSummary::SetSettingsPassedOver(const std::vector<std::string>& lines) { m_passedOver = lines; }
+
 int CDlgImportSummary::DoModal()
 {
     OnInitDialog();
@@ -89,16 +91,21 @@ void CDlgImportSummary::OnInitDialog()
         ++line;
     }
     layout->addLayout(grid);
-    // Each failed patient by name with its reason; past the first few, their count.
-    const std::size_t shown = std::min<std::size_t>(m_failures.size(), kShownFailures);
-    for (std::size_t i = 0; i <= shown && i < m_failures.size(); ++i) {
-        const std::string line =
-            i < shown ? m_failures[i]
-                      : COrvMessageText::ExpandInserts(
-                            patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_MORE_FAILURES),
-                            {std::to_string(m_failures.size() - shown)});
-        if (QWidget* w = text(IDC_FIRST_FAILURE + static_cast<int>(i), line)) layout->addWidget(w);
-    }
+    // Each failed patient by name with its reason, then each setting passed
+    // over; past the first few of each, their count.
+    const auto listLines = [&](const std::vector<std::string>& lines, int firstId, std::uint32_t moreId) {
+        const std::size_t shown = std::min<std::size_t>(lines.size(), kShownFailures);
+        for (std::size_t i = 0; i <= shown && i < lines.size(); ++i) {
+            const std::string line =
+                i < shown ? lines[i]
+                          : COrvMessageText::ExpandInserts(
+                                patient_dialogs::ResourceString(m_pAppContext->hResources, moreId),
+                                {std::to_string(lines.size() - shown)});
+            if (QWidget* w = text(firstId + static_cast<int>(i), line)) layout->addWidget(w);
+        }
+    };
+    listLines(m_failures, IDC_FIRST_FAILURE, IDS_MORE_FAILURES);
+    listLines(m_passedOver, IDC_FIRST_PASSED_OVER, IDS_MORE_PASSED_OVER);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (const auto& [id, click] : {std::pair<int, std::function<void()>>{IDC_OK, [this] { done(1); }},

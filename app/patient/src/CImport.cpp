@@ -68,6 +68,7 @@ constexpr std::uint32_t MSG_AUTO_IMPORT_TIME_UNWRITTEN = 0x4F2F0069;
 constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNWRITABLE = 0x4F2F006C;
 constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNREADABLE = 0x4F2F006D;
 constexpr std::uint32_t MSG_IMPORT_RECORD_UNWRITABLE = 0x4F2F006E;
+constexpr std::uint32_t MSG_AUTO_IMPORT_SETTINGS_PASSED_OVER = 0x4F2F00B8;
 // Warning, Continue.
 constexpr std::uint32_t kWarningContinue = CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE;
 // The status window stays this long before and after a run the user asked for.
@@ -131,6 +132,7 @@ void CImport::AutoImport()
 {
     CDlgAutoImportStatus status(m_pAppContext, m_pMainWindow);
     ComPtr<IOrvSnapImport> module;
+    m_settingsPassedOver.clear();
     try {
         if (!m_silent) {
             status.Show();
@@ -161,6 +163,11 @@ void CImport::AutoImport()
             // With what the run did: a line may be of a file whose other patients it imported.
             CDlgOrvMessage(m_pMainWindow)
                 .DoModal(MSG_AUTO_IMPORT_PASSED_OVER, kWarningContinue, {lines, std::to_string(m_imported)});
+        }
+        if (!m_settingsPassedOver.empty()) {
+            std::string lines;
+            for (const std::string& line : m_settingsPassedOver) lines += (lines.empty() ? "" : "\n") + line;
+            CDlgOrvMessage(m_pMainWindow).DoModal(MSG_AUTO_IMPORT_SETTINGS_PASSED_OVER, kWarningContinue, {lines});
         }
         TellUnwrittenTime();
         AskAboutFailedPatients();
@@ -936,15 +943,45 @@ std::string CImport::ReasonText(HRESULT code) const
     return text.empty() ? CodeText(code) : text + " (" + CodeText(code) + ")";
 }
 
+// "Ann Able": the file patient's first and last name as far as it has them.
+std::string CImport::NameOf(const _S_PATIENT_IDENT* ident)
+{
+    if (!ident) return {};
+    const std::string first = platform::com::BstrToUtf8(ident->pszFirstName);
+    const std::string last = platform::com::BstrToUtf8(ident->pszLastName);
+    return first + (first.empty() || last.empty() ? "" : " ") + last;
+}
+
+void CImport::TellPassedOverSettings(IOrvSnapImport* module, std::int16_t number, const _S_PATIENT_IDENT& ident)
+{
+    // Only filters that take settings into a new patient pass any over.
+    ComPtr<VELIMPORTEXPORTLib::IImportPassedOver> passed;
+    if (!module || FAILED(module->QueryInterface(VELIMPORTEXPORTLib::IImportPassedOver::Iid,
+                                                 reinterpret_cast<void**>(&passed))))
+        return;
+    BSTR text = nullptr;
+    const HRESULT hr = passed->GetImportPassedOver(&text);
+    const std::string lines = SUCCEEDED(hr) ? Take(text) : std::string();
+    if (FAILED(hr)) Log(hr, "GetImportPassedOver in CImport::ImportPatient");
+    for (std::size_t from = 0; from < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', from), lines.size());
+        const std::string line =
+            COrvMessageText::ExpandInserts(String(IDS_SETTING_PASSED_OVER),
+                                           {std::to_string(number), NameOf(&ident), lines.substr(from, end - from)});
+        from = end + 1;
+        WriteErrorLog("Import", (line + " [" + m_importPath + "]").c_str());
+        if (m_automatic)
+            m_settingsPassedOver.push_back(
+                COrvMessageText::ExpandInserts(String(IDS_PASSED_PATIENT), {FileNameOf(m_importPath), line}));
+        else
+            m_settingsPassedOver.push_back(line);
+    }
+}
+
 void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, const std::string& reason,
                           HRESULT code)
 {
-    std::string name;
-    if (ident) {
-        const std::string first = platform::com::BstrToUtf8(ident->pszFirstName);
-        const std::string last = platform::com::BstrToUtf8(ident->pszLastName);
-        name = first + (first.empty() || last.empty() ? "" : " ") + last;
-    }
+    const std::string name = NameOf(ident);
     const std::string text =
         name.empty() ? COrvMessageText::ExpandInserts(String(IDS_PATIENT_FAILED), {std::to_string(number), reason})
                      : COrvMessageText::ExpandInserts(String(IDS_NAMED_PATIENT_FAILED),
@@ -1234,6 +1271,7 @@ void CImport::ShowSummary(const std::string& path, bool incomplete)
     CDlgImportSummary summary(m_pAppContext, m_pMainWindow);
     summary.SetSummary(FileNameOf(path), incomplete, m_patientsInFile, m_imported, m_patientsInFile - m_imported);
     summary.SetNotImported(m_skipped, m_failedPatients);
+    summary.SetSettingsPassedOver(m_settingsPassedOver);
     summary.DoModal();
 }
 
@@ -1244,6 +1282,7 @@ bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path, co
     m_patientsInFile = 0;
     m_skipped = 0;
     m_failedPatients.clear();
+    if (!m_automatic) m_settingsPassedOver.clear();
     // The name as the file system holds it, even where it is not UTF-8.
     CheckHr(module->Open(Bstr(platform::sys::FileNameToUtf16(bytesAt.empty() ? path : bytesAt)).Get()),
             "the file could not be opened");
@@ -1404,6 +1443,7 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
             return false; // Cancel: the rest of the file is not imported
         }
         if (m_storedPatients) m_storedPatients->Stored(into);
+        TellPassedOverSettings(module, number, ident.Get());
         ++m_imported;
         claimed = false;
         SetPatientState(number, AutoImportLedger::kTaken);

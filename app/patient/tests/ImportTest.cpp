@@ -154,6 +154,7 @@ struct Summary {
     bool shown = false;
     std::string status, file, inFile, imported, notImported, skipped, failed;
     std::vector<std::string> failures; // the lines naming the failed patients
+    std::vector<std::string> passedOver; // the lines naming settings a patient was imported without
     bool painted = false;
     std::vector<std::string> cut; // texts, and the title, wider than the room they have
     int width = 0;                // of the dialog as shown
@@ -335,6 +336,8 @@ protected:
             summary.failed = Caption(dialog, CDlgImportSummary::IDC_FAILED);
             for (int id = CDlgImportSummary::IDC_FIRST_FAILURE; Site(dialog, id); ++id)
                 summary.failures.push_back(Caption(dialog, id));
+            for (int id = CDlgImportSummary::IDC_FIRST_PASSED_OVER; Site(dialog, id); ++id)
+                summary.passedOver.push_back(Caption(dialog, id));
             summary.painted = PaintsInk(Site(dialog, CDlgImportSummary::IDC_STATUS)) &&
                               PaintsInk(Site(dialog, CDlgImportSummary::IDC_IMPORTED));
             // The four labels (file, in the file, imported, not imported) and the status line.
@@ -348,6 +351,19 @@ protected:
                 summary.cut.push_back(dialog.windowTitle().toStdString());
             Click(dialog, CDlgImportSummary::IDC_OK);
         };
+    }
+
+    // Imports the file's patient by hand into a new patient while the
+    // database refuses every reading: nothing of her may be stored.
+    void ImportNewWhileReadingsAreRefused(Summary& summary)
+    {
+        const std::string rows = TableRows("DIARY_DATA") + TableRows("PATIENT");
+        RefuseInsertsInto("DIARY_DATA");
+        answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+        Seen seen;
+        RunImport({Target(Act::New, seen)}, summary);
+        AllowInserts();
+        EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), rows);
     }
 
     // Runs the import of the file by hand; `shown` is the name as the dialog shows it.
@@ -666,17 +682,12 @@ TEST_F(ImportCommand, ARefusedMergeLeavesThePatientAsItWas)
 TEST_F(ImportCommand, ANewPatientWhoseDataCannotBeStoredIsNotStored)
 {
     WriteFile(kAnn, Readings(3, 4));
-    const std::string rows = TableRows("DIARY_DATA") + TableRows("PATIENT");
-    RefuseInsertsInto("DIARY_DATA");
-    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
-    Seen seen;
     Summary summary;
-    RunImport({Target(Act::New, seen)}, summary);
-    AllowInserts();
-    EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), rows);
+    ImportNewWhileReadingsAreRefused(summary);
     ASSERT_TRUE(summary.shown);
     EXPECT_EQ(summary.imported, "0");
     // Imported again, she is made once, with her readings.
+    Seen seen;
     Summary again;
     RunImport({Target(Act::New, seen)}, again);
     const std::vector<std::uint32_t> ids = PatientIds();
@@ -4712,6 +4723,242 @@ TEST_F(ImportCommand, AMissingSettingIsLoggedOnce)
     ASSERT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(log.find(line), log.rfind(line)) << log;
     EXPECT_TRUE(platform::registry::RegKeyExists(HKEY_LOCAL_MACHINE, kAutoImportKey));
+}
+
+
+// ---- settings of a file that the database refuses ---------------------------
+
+constexpr std::uint32_t MSG_AUTO_IMPORT_SETTINGS_PASSED_OVER = 0x4F2F00B8;
+const Ident kIda{"Ida", "Hypo", "", k1970};
+const char kKeepsNewPatients[] = "; in its place the patient has the setting a new patient starts with";
+
+// A setting of the file's patient that the database refuses, and the
+// filter's words for it (the file holds a new patient's settings else).
+struct RefusedSettingCase {
+    const char* name;
+    std::function<void(VelKjfFile::KjfPatient&)> change;
+    std::vector<std::string> named;
+};
+
+void PrintTo(const RefusedSettingCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusedSettingCase kRefusedSettings[] = {
+    {"LowTargetAtTheHypoLevel", [](VelKjfFile::KjfPatient& p) { p.patient.data1.m_fHypo = 70; },
+     {"the blood glucose target of the file (high 140, low 70, hypoglycemia level 70): the lower target must be "
+      "above the hypo limit"}},
+    {"TwoMealWindowsStartAtOneTime",
+     [](VelKjfFile::KjfPatient& p) { p.patient.data5.m_szABFrom = p.patient.data5.m_szBBFrom; },
+     {"the meal times of the file (05:30, 05:30, 11:00, 12:30, 17:00, 18:30, 21:30, 00:00): two meal times start at "
+      "05:30"}},
+    {"HbA1cTargetAboveTheDatabasesRange", [](VelKjfFile::KjfPatient& p) { p.patient.data6.m_fHbA1c = 25; },
+     {"the HbA1c target of the file (25): a value must be from 0 to 20"}},
+    {"RegimenDoseAboveTheDatabasesRange",
+     [](VelKjfFile::KjfPatient& p) { p.therapyPlans->at(0).record.m_fInsulin[0][2] = 300; },
+     {"the insulin regimen of the file: a dose of 300 must be from 0 to 127.9"}},
+    {"TargetAndMealTimesTogether",
+     [](VelKjfFile::KjfPatient& p) {
+         p.patient.data1.m_fHypo = 70;
+         p.patient.data5.m_szABFrom = p.patient.data5.m_szBBFrom;
+     },
+     {"the meal times of the file (05:30, 05:30, 11:00, 12:30, 17:00, 18:30, 21:30, 00:00): two meal times start at "
+      "05:30",
+      "the blood glucose target of the file (high 140, low 70, hypoglycemia level 70): the lower target must be "
+      "above the hypo limit"}},
+};
+
+class RefusedSettingImport : public AutoImportRun, public ::testing::WithParamInterface<RefusedSettingCase> {
+protected:
+    // Ida's file of four readings with the case's refused setting, at `path`.
+    void WriteIda(const std::string& path)
+    {
+        WriteFile(kIda, Readings(3, 4));
+        VelKjfFile::KjfFile file = ReadKjf(FilePath());
+        ASSERT_TRUE(file.patients.at(0).therapyPlans && !file.patients[0].therapyPlans->empty());
+        GetParam().change(file.patients[0]);
+        std::filesystem::remove(FilePath());
+        VelKjfFile::WriteKjfFile(path, file);
+    }
+    // The summary's lines: patient 1 of the file named with each setting.
+    std::vector<std::string> Lines(const std::string& prefix = "") const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& named : GetParam().named)
+            lines.push_back(prefix + "patient 1 of the file (Ida Hypo) was imported without " + named +
+                            kKeepsNewPatients);
+        return lines;
+    }
+    Settings NewPatientsSettings()
+    {
+        auto fresh = NewPatient<IMetaPatient>();
+        EXPECT_EQ(fresh->OpenNew(), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(fresh.As(unknown), S_OK);
+        return SettingsOf(unknown.Get());
+    }
+    // Ida stored before, with settings of her own; her id.
+    std::uint32_t StoreIdaWithHerSettings()
+    {
+        const std::uint32_t id = StorePatient(kIda);
+        auto patient = NewPatient<IMetaPatient>();
+        EXPECT_EQ(patient->Open(id), S_OK);
+        ComPtr<IPersonalGoals> goals;
+        EXPECT_EQ(patient.As(goals), S_OK);
+        _S_TARGET_INFO bg{VELORVIADATALib::PARAM_BG, 160, 90, 60}, hba1c{VELORVIADATALib::PARAM_HBA1C, 6.5, 0, 0};
+        EXPECT_EQ(goals->PutTarget(&bg), S_OK);
+        EXPECT_EQ(goals->PutTarget(&hba1c), S_OK);
+        ComPtr<ITimeBlocks> blocks;
+        EXPECT_EQ(patient.As(blocks), S_OK);
+        _S_TIME_BLOCK times[8];
+        for (int k = 0; k < 8; ++k) times[k] = {static_cast<_E_TIME_BLOCK>(k + 1), (6.0 + 2 * k) / 24.0};
+        EXPECT_EQ(blocks->PutTimeBlocks(times, 8), S_OK);
+        EXPECT_EQ(patient->Save(), S_OK);
+        return id;
+    }
+    std::size_t ReadingCount(std::uint32_t id)
+    {
+        const std::string stored = Readings(id);
+        return static_cast<std::size_t>(std::count(stored.begin(), stored.end(), '='));
+    }
+};
+
+// By hand into a new patient: she is made with her readings, the refused
+// setting is the one a new patient has, and the summary names it.
+TEST_P(RefusedSettingImport, ByHandANewPatientIsMadeWithoutItAndTheSummaryNamesIt)
+{
+    WriteIda(FilePath());
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::New, seen)}, summary);
+    ASSERT_TRUE(summary.shown);
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.imported, "1");
+    EXPECT_EQ(summary.failures, std::vector<std::string>{});
+    EXPECT_EQ(summary.passedOver, Lines());
+    const std::vector<std::uint32_t> ids = PatientIds();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(PatientRow(ids[0]).substr(0, 9), "Ida|Hypo|");
+    EXPECT_EQ(ReadingCount(ids[0]), 4u);
+    EXPECT_EQ(StoredSettings(ids[0]), NewPatientsSettings());
+    EXPECT_NE(ErrorLog().find(Lines()[0]), std::string::npos) << ErrorLog();
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// By hand into Ida as stored: the import takes no settings into a stored
+// patient, so hers stay and nothing is passed over; her readings go in.
+TEST_P(RefusedSettingImport, ByHandAStoredPatientKeepsHerSettings)
+{
+    WriteIda(FilePath());
+    const std::uint32_t ida = StoreIdaWithHerSettings();
+    const Settings before = StoredSettings(ida);
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::ImportFirst, seen)}, summary);
+    EXPECT_EQ(summary.imported, "1");
+    EXPECT_EQ(summary.passedOver, std::vector<std::string>{});
+    EXPECT_EQ(StoredSettings(ida), before);
+    EXPECT_EQ(ReadingCount(ida), 4u);
+    EXPECT_EQ(PatientIds().size(), 1u);
+}
+
+// The automatic import: a new patient as by hand, the run's end naming the
+// setting with the file; a stored Ida keeps hers, and nothing is named.
+TEST_P(RefusedSettingImport, AutomaticallyANewPatientIsMadeWithoutItAndTheRunNamesIt)
+{
+    WriteIda(watched + "/ida.kjf");
+    SetFileTime(watched + "/ida.kjf", Today(9));
+    answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_NEW); });
+    answers->On(MSG_AUTO_IMPORT_SETTINGS_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(false));
+    const std::vector<std::uint32_t> ids = PatientIds();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ReadingCount(ids[0]), 4u);
+    EXPECT_EQ(StoredSettings(ids[0]), NewPatientsSettings());
+    std::vector<std::string> told;
+    for (const auto& run : answers->Runs())
+        if (run.id == MSG_AUTO_IMPORT_SETTINGS_PASSED_OVER) told.push_back(run.inserts.empty() ? "" : run.inserts[0]);
+    std::string lines;
+    for (const std::string& line : Lines("ida.kjf: ")) lines += (lines.empty() ? "" : "\n") + line + ".";
+    EXPECT_EQ(told, std::vector<std::string>{lines});
+    EXPECT_EQ(PassedOver(*answers, 0), ""); // nothing is told as not imported
+}
+
+TEST_P(RefusedSettingImport, AutomaticallyAStoredPatientKeepsHerSettings)
+{
+    WriteIda(watched + "/ida.kjf");
+    SetFileTime(watched + "/ida.kjf", Today(9));
+    const std::uint32_t ida = StoreIdaWithHerSettings();
+    const Settings before = StoredSettings(ida);
+    ASSERT_TRUE(Run(true)); // her one checked match takes the data unasked
+    EXPECT_TRUE(answers->RunIds().empty());
+    EXPECT_EQ(StoredSettings(ida), before);
+    EXPECT_EQ(ReadingCount(ida), 4u);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(ReadingCount(ida), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefusedSettingImport, ::testing::ValuesIn(kRefusedSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new patient with a refused setting whose readings then cannot be
+// stored is not stored at all: the summary names her failure alone, and no
+// setting as passed over of a patient that is not there.
+TEST_F(ImportCommand, ANewPatientWithARefusedSettingThatCannotBeStoredIsOnlyFailed)
+{
+    WriteFile(kIda, Readings(3, 4));
+    VelKjfFile::KjfFile file = ReadKjf(FilePath());
+    kRefusedSettings[0].change(file.patients.at(0));
+    VelKjfFile::WriteKjfFile(FilePath(), file);
+    Summary summary;
+    ImportNewWhileReadingsAreRefused(summary);
+    EXPECT_EQ(summary.imported, "0");
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].rfind("patient 1 of the file (Ida Hypo) could not be imported: ", 0), 0u);
+    EXPECT_EQ(summary.passedOver, std::vector<std::string>{});
+    EXPECT_EQ(ErrorLog().find("was imported without"), std::string::npos) << ErrorLog();
+}
+
+// A file of four new patients, three of them with four refused settings
+// each: every patient comes in with her readings; the summary names the
+// settings of each patient that had them (none of the one between, whose
+// import comes after one that passed settings over), the first ten and a
+// count of the others, which the error log names.
+TEST_F(ImportCommand, RefusedSettingsOfSeveralPatientsAreNamedEachAndCounted)
+{
+    const std::vector<Ident> who = {
+        kIda, {"Cal", "Cole", "", k1980}, {"Eve", "Earl", "", k1980}, {"Dan", "Dunn", "", k1970}};
+    VelKjfFile::KjfFile file;
+    for (const Ident& one : who) {
+        WriteFile(one, Readings(3, 2));
+        VelKjfFile::KjfPatient patient = ReadKjf(FilePath()).patients.at(0);
+        if (std::string(one.first) != "Cal")
+            for (const RefusedSettingCase& refused : kRefusedSettings) refused.change(patient);
+        file.patients.push_back(patient);
+    }
+    VelKjfFile::WriteKjfFile(FilePath(), file);
+    std::vector<Seen> seen(who.size());
+    std::vector<ModalAnswers::Answer> targets;
+    for (Seen& each : seen) targets.push_back(Target(Act::New, each));
+    Summary summary;
+    RunImport(targets, summary);
+    EXPECT_EQ(summary.imported, "4");
+    EXPECT_EQ(summary.failures, std::vector<std::string>{});
+    ASSERT_EQ(summary.passedOver.size(), 11u);
+    EXPECT_EQ(summary.passedOver[0].rfind("patient 1 of the file (Ida Hypo) was imported without the meal times", 0), 0u)
+        << summary.passedOver[0];
+    EXPECT_EQ(summary.passedOver[4].rfind("patient 3 of the file (Eve Earl) was imported without the meal times", 0), 0u)
+        << summary.passedOver[4];
+    EXPECT_EQ(summary.passedOver[10], "2 more settings were passed over; the error log names each.");
+    for (const std::string& line : summary.passedOver) EXPECT_EQ(line.find("Cal Cole"), std::string::npos) << line;
+    const std::string log = ErrorLog();
+    EXPECT_NE(log.find("patient 4 of the file (Dan Dunn) was imported without the insulin regimen of the file"),
+              std::string::npos)
+        << log;
+    const std::vector<std::uint32_t> ids = PatientIds();
+    ASSERT_EQ(ids.size(), 4u);
+    for (std::uint32_t id : ids) {
+        const std::string stored = Readings(id);
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), '='), 2) << stored;
+    }
 }
 
 } // namespace

@@ -58,6 +58,20 @@ protected:
     ~IExportLosses() = default;
 };
 
+// What the filter's last Import passed over of a new patient's settings
+// because the patient data store refuses them (the patient keeps what a new
+// patient has in their place), for the importing program to tell: one line
+// per setting, naming it with the file's values and why, lines separated by
+// "\n"; an empty text when nothing was passed over or there was no import.
+// Offered by filters that take settings into a new patient.
+struct IImportPassedOver : IUnknown {
+    BEACON_INTERFACE_ID("{7C1D8E52-3A4B-4F1E-9B6D-2E5A0C8F4D31}")
+    virtual HRESULT GetImportPassedOver(BSTR* ppLines) = 0;
+
+protected:
+    ~IImportPassedOver() = default;
+};
+
 // Reads patients from a file: Open, GetNumPatients, GetPatientIdent and
 // Import by 1-based number, Close. Methods in slot order from slot 3.
 struct IOrvSnapImport : IUnknown {

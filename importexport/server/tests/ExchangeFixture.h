@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <string>
@@ -196,6 +197,57 @@ protected:
         }
         return out;
     }
+
+    // The settings an import may take into a new patient, each as a text:
+    // "bg", "hba1c" (targets), "blocks" (meal times), "insulins", "regimen".
+    using Settings = std::map<std::string, std::string>;
+    template <class I>
+    static ComPtr<I> As(IUnknown* patient)
+    {
+        ComPtr<I> out;
+        EXPECT_EQ(patient->QueryInterface(I::Iid, reinterpret_cast<void**>(&out)), S_OK);
+        return out;
+    }
+    static Settings SettingsOf(IUnknown* patient)
+    {
+        Settings out;
+        const auto number = [](double v) {
+            std::ostringstream text;
+            text << v;
+            return text.str();
+        };
+        for (auto [name, param] :
+             {std::pair{"bg", VELORVIADATALib::PARAM_BG}, std::pair{"hba1c", VELORVIADATALib::PARAM_HBA1C}}) {
+            _S_TARGET_INFO target{param, 0, 0, 0};
+            out[name] =
+                As<IPersonalGoals>(patient)->GetTarget(&target) == S_OK
+                    ? number(target.dHighLevel) + "/" + number(target.dLowLevel) + "/" + number(target.dHypoLevel)
+                    : "none";
+        }
+        _S_TIME_BLOCK* blocks = nullptr;
+        std::int16_t count = 0;
+        EXPECT_EQ(As<ITimeBlocks>(patient)->GetTimeBlocks(&blocks, &count), S_OK);
+        for (int k = 0; k < count; ++k)
+            out["blocks"] += number(blocks[k].eTimeBlk) + "@" + number(blocks[k].dtStartTime * 1440) + " ";
+        CoTaskMemFree(blocks);
+        std::int32_t uses = 0;
+        _S_PATIENT_INSULIN* held = nullptr;
+        EXPECT_EQ(As<IPatientInsulins>(patient)->GetInsulinsInfo(&uses, &held, &count), S_OK);
+        out["insulins"] = number(uses) + ":";
+        for (int k = 0; k < count; ++k) {
+            out["insulins"] += " " + number(held[k].eInsulin);
+            SysFreeString(held[k].pszInsAbbr);
+        }
+        CoTaskMemFree(held);
+        _S_REGIMEN* regimen = nullptr;
+        EXPECT_EQ(As<IRegimen>(patient)->GetAllRegimenDefaults(&regimen, &count), S_OK);
+        for (int k = 0; k < count; ++k)
+            out["regimen"] += number(regimen[k].dIns1Dose) + "," + number(regimen[k].dIns2Dose) + "," +
+                              number(regimen[k].dIns3Dose) + " ";
+        CoTaskMemFree(regimen);
+        return out;
+    }
+    Settings StoredSettings(std::uint32_t id) { return SettingsOf(OpenPatient<IUnknown>(id).Get()); }
 
     // Stores a patient with every profile field filled; its id.
     std::uint32_t FullPatient(const Texts& t = Texts())

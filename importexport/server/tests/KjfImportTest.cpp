@@ -2,6 +2,7 @@
 // an existing patient receive, the edge files of the format as a table, and
 // damaged files that give their code before anything is stored.
 #include <functional>
+#include <set>
 
 #include "ExchangeFixture.h"
 #include "FakePatient.h"
@@ -409,6 +410,139 @@ TEST_P(KjfImportFailureTest, IsReturnedByImport)
 INSTANTIATE_TEST_SUITE_P(Calls, KjfImportFailureTest,
                          ::testing::Values("PutPatientInfo", "PutTimeBlocks", "PutTarget", "PutInsulinsInfo",
                                            "PutAllRegimenDefaults", "PutImportBGMeas", "PutImportParamMeas"));
+
+// Settings of the file that the patient data store refuses: a new patient
+// is imported with her readings and without them, each named with the
+// file's values and why, the settings she has in their place those of any
+// new patient; an existing patient takes no settings of a file, refused or
+// not, and keeps her own.
+struct RefusedCase {
+    const char* name;
+    std::function<void(KjfPatient&)> change;
+    std::set<std::string> refused; // the settings (ExchangeFixture::SettingsOf) passed over
+    std::string lines;             // the filter's lines naming them
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+const char kBgLine[] = "the blood glucose target of the file (high 180, low 70, hypoglycemia level 70): "
+                       "the lower target must be above the hypo limit";
+const char kSameStartLine[] = "the meal times of the file (01:30, 01:30, 03:30, 04:30, 05:30, 06:30, 07:30, 08:30): "
+                              "two meal times start at 01:30";
+
+const RefusedCase c_refused[] = {
+    {"LowTargetAtTheHypoLevel", [](KjfPatient& p) { p.patient.data1.m_fHypo = 70; }, {"bg"}, kBgLine},
+    {"HighTargetNotAboveTheLow", [](KjfPatient& p) { p.patient.data1.m_fHigh = 70; }, {"bg"},
+     "the blood glucose target of the file (high 70, low 70, hypoglycemia level 55): "
+     "the upper target must be above the lower target"},
+    {"TargetAboveTheStoresRange", [](KjfPatient& p) { p.patient.data1.m_fHigh = 1800; }, {"bg"},
+     "the blood glucose target of the file (high 1800, low 70, hypoglycemia level 55): a value must be from 0 to 999"},
+    {"NegativeHypoLevel", [](KjfPatient& p) { p.patient.data1.m_fHypo = -3; }, {"bg"},
+     "the blood glucose target of the file (high 180, low 70, hypoglycemia level -3): a value must be from 0 to 999"},
+    {"HbA1cTargetAboveTwenty", [](KjfPatient& p) { p.patient.data6.m_fHbA1c = 25; }, {"hba1c"},
+     "the HbA1c target of the file (25): a value must be from 0 to 20"},
+    {"TwoMealTimesAtOneTime", [](KjfPatient& p) { p.patient.data5.m_szABFrom = "013000"; }, {"blocks"},
+     kSameStartLine},
+    {"MealTimesOutOfOrder",
+     [](KjfPatient& p) {
+         TimeBlockFrom(p.patient.data5, 3) = "043000";
+         TimeBlockFrom(p.patient.data5, 4) = "033000";
+     },
+     {"blocks"},
+     "the meal times of the file (01:30, 02:30, 04:30, 03:30, 05:30, 06:30, 07:30, 08:30): "
+     "the meal times must follow each other through the day"},
+    {"DoseAboveTheStoresRange", [](KjfPatient& p) { (*p.therapyPlans)[0].record.m_fInsulin[1][4] = 200; },
+     {"regimen"}, "the insulin regimen of the file: a dose of 200 must be from 0 to 127.9"},
+    {"NegativeDose", [](KjfPatient& p) { (*p.therapyPlans)[0].record.m_fInsulin[0][0] = -4; }, {"regimen"},
+     "the insulin regimen of the file: a dose of -4 must be from 0 to 127.9"},
+    {"EverySettingAtOnce",
+     [](KjfPatient& p) {
+         p.patient.data1.m_fHypo = 70;
+         p.patient.data6.m_fHbA1c = 25;
+         p.patient.data5.m_szABFrom = "013000";
+         (*p.therapyPlans)[0].record.m_fInsulin[2][7] = 128;
+     },
+     {"bg", "hba1c", "blocks", "regimen"},
+     std::string(kSameStartLine) + "\n" + kBgLine +
+         "\nthe HbA1c target of the file (25): a value must be from 0 to 20"
+         "\nthe insulin regimen of the file: a dose of 128 must be from 0 to 127.9"},
+};
+
+class KjfRefusedSettingTest : public KjfImportTest, public ::testing::WithParamInterface<RefusedCase> {
+protected:
+    // Imports patient 1 of `path` into `patient` (new or stored) the way the
+    // program does; the filter's lines of what it passed over.
+    std::string ImportInto(IMetaPatient& patient, const std::string& path)
+    {
+        auto importer = Opened(path);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(patient.QueryInterface(IUnknown::Iid, reinterpret_cast<void**>(&unknown)), S_OK);
+        EXPECT_EQ(importer->Import(1, unknown.Get()), S_OK);
+        EXPECT_EQ(patient.Save(), S_OK);
+        EXPECT_EQ(As<IImportData>(unknown.Get())->MergeImportedData(MERGE_UNKNOWN), S_OK);
+        EXPECT_EQ(patient.Save(), S_OK);
+        ComPtr<VELIMPORTEXPORTLib::IImportPassedOver> passed;
+        if (FAILED(importer.As(passed))) return "(none)";
+        BSTR lines = nullptr;
+        EXPECT_EQ(passed->GetImportPassedOver(&lines), S_OK);
+        const std::string text = platform::com::BstrToUtf8(lines);
+        SysFreeString(lines);
+        return text;
+    }
+    std::uint32_t IdOf(IMetaPatient& patient) { return Info(As<IPatient>(&patient).Get()).orvyPatientID; }
+    std::size_t StoredParameters(std::uint32_t id)
+    {
+        return static_cast<std::size_t>(std::stoul(
+            Scalar("SELECT COUNT(*) FROM PARAMETER_DATA WHERE InternalPatientID = " + std::to_string(id))));
+    }
+};
+
+TEST_P(KjfRefusedSettingTest, ANewPatientIsImportedWithoutItAndTold)
+{
+    // What a new patient has, and what the unchanged file gives her.
+    auto fresh = NewPatient<IMetaPatient>();
+    ASSERT_EQ(fresh->OpenNew(), S_OK);
+    const Settings defaults = SettingsOf(As<IUnknown>(fresh.Get()).Get());
+    auto reference = NewPatient<IMetaPatient>();
+    ASSERT_EQ(reference->OpenNew(), S_OK);
+    EXPECT_EQ(ImportInto(*reference.Get(), WriteFile({FilePatient()}, "whole.kjf")), "");
+    const Settings whole = StoredSettings(IdOf(*reference.Get()));
+
+    KjfPatient p = FilePatient();
+    p.patient.data1.m_szFirstName = "Ida";
+    p.patient.data1.m_szLastName = "Hypo";
+    GetParam().change(p);
+    auto created = NewPatient<IMetaPatient>();
+    ASSERT_EQ(created->OpenNew(), S_OK);
+    EXPECT_EQ(ImportInto(*created.Get(), WriteFile({p})), GetParam().lines);
+    const std::uint32_t id = IdOf(*created.Get());
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(Info(OpenPatient<IPatient>(id).Get()).texts[1], "Ida");
+    EXPECT_EQ(StoredReadings(id).size(), 1u);
+    EXPECT_EQ(StoredParameters(id), 1u);
+    const Settings stored = StoredSettings(id);
+    for (const auto& [name, text] : stored) {
+        const bool refused = GetParam().refused.count(name) > 0;
+        EXPECT_EQ(text, refused ? defaults.at(name) : whole.at(name)) << name << (refused ? " refused" : " taken");
+    }
+}
+
+TEST_P(KjfRefusedSettingTest, AnExistingPatientKeepsHerSettings)
+{
+    const std::uint32_t id = FullPatient();
+    const Settings before = StoredSettings(id);
+    KjfPatient p = FilePatient();
+    GetParam().change(p);
+    auto stored = NewPatient<IMetaPatient>();
+    ASSERT_EQ(stored->Open(id), S_OK);
+    EXPECT_EQ(ImportInto(*stored.Get(), WriteFile({p})), "");
+    EXPECT_EQ(StoredSettings(id), before);
+    EXPECT_EQ(StoredReadings(id).size(), 1u);
+    EXPECT_EQ(StoredParameters(id), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KjfRefusedSettingTest, ::testing::ValuesIn(c_refused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KjfImportTest, TheFileTellsItsPatientsAndTheirIdentity)
 {
