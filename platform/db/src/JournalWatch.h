@@ -12,6 +12,10 @@
 // then the removal of its journal. A removal that the layer below answers
 // with an error is looked at: a journal gone (the call made although its
 // answer was lost, as a share's client retrying it can tell) was removed.
+// With a write-ahead log (another program may set one), a commit is made
+// once the log's index takes its frames; the layer clears the commit frame
+// of a commit that failed after writing it, before the log's write lock
+// goes, so that no recovery of the log after a crash makes it stored.
 #include <sqlite3.h>
 
 #include <string>

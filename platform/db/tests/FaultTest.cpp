@@ -523,11 +523,15 @@ INSTANTIATE_TEST_SUITE_P(Transactions, FolderSyncFaults, ::testing::ValuesIn(fol
 // and its change is stored once, never twice. For a transaction's commit,
 // one nested in a save, a batch and a statement outside any, with each
 // errno a share answers (ENOENT: the journal's removal made, its answer
-// lost).
+// lost), and with a write-ahead log another program set, whose commit
+// point is its index taking the commit's frames. What the step was told is
+// also what the next start finds after a crash just after it, from the
+// file and the journal or log left beside it.
 struct CommitCallFault {
     const char* name;
     Committing committing;
     int error;
+    bool wal = false; // another program set the file to a write-ahead log
 };
 
 void PrintTo(const CommitCallFault& c, std::ostream* os) { *os << c.name; }
@@ -540,6 +544,10 @@ protected:
         // No key but its own: a change stored twice is two rows.
         server->execute("CREATE TABLE NOTES (NoteID INTEGER PRIMARY KEY AUTOINCREMENT, Body TEXT)");
         database = sqlite3_db_filename(server->session()->handle(), "main");
+        if (GetParam().wal) {
+            beacon::testing::OtherDatabaseProgram other(path);
+            ASSERT_EQ(other("sql PRAGMA journal_mode = WAL"), "ok");
+        }
     }
 
     // What the step writes before the call it is told by: a transaction
@@ -584,6 +592,28 @@ protected:
 
     int kiwis() { return static_cast<int>(namesInAFreshOpen("SELECT Body FROM NOTES WHERE Body = 'kiwi'").size()); }
 
+    // The same, as the next start after a crash now finds them: the file
+    // with its journal or its log as they are, without the log's index.
+    int kiwisAfterACrash()
+    {
+        TempDir copy;
+        const auto copied = copy.path() / "copy.db";
+        std::filesystem::copy_file(path, copied);
+        for (const char* beside : {"-journal", "-wal"})
+            if (std::filesystem::exists(database + beside))
+                std::filesystem::copy_file(database + beside, copied.string() + beside);
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        int count = -1;
+        if (sqlite3_open_v2(copied.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM NOTES WHERE Body = 'kiwi'", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return count;
+    }
+
     std::string database;
     std::shared_ptr<Recordset> batch;
 };
@@ -609,7 +639,7 @@ TEST_P(CommitCallFaults, TheStepIsToldAsStoredAndDoneAfterTheCommitPoint)
         {
             const beacon::testing::ScopedDatabaseCallFault fault(
                 [&](DatabaseCall call, const std::string& file, int level) {
-                    if (struck || (file != database && file != journal)) return 0;
+                    if (struck || (file != database && file != journal && file != database + "-wal")) return 0;
                     if (++calls < nth) {
                         if (call == DatabaseCall::Delete && file == journal) removed = true;
                         return 0;
@@ -617,13 +647,15 @@ TEST_P(CommitCallFaults, TheStepIsToldAsStoredAndDoneAfterTheCommitPoint)
                     struck = true;
                     after = removed;
                     what = std::string(beacon::testing::DatabaseCallName(call)) + "(" + std::to_string(level) +
-                           ") of " + (file == journal ? "the journal" : "the database");
+                           ") of " +
+                           (file == journal ? "the journal" : file == database ? "the database" : "the log");
                     return c.error;
                 });
             told = commit();
         }
         SCOPED_TRACE("failing call " + std::to_string(nth) + ": " + what);
         if (told) ++stored;
+        EXPECT_EQ(kiwisAfterACrash(), stored) << (told ? "told done" : "told failed") << ", after a crash";
         EXPECT_EQ(kiwis(), stored) << (told ? "told done" : "told failed");
         if (after) {
             ++afterThePoint;
@@ -644,7 +676,11 @@ TEST_P(CommitCallFaults, TheStepIsToldAsStoredAndDoneAfterTheCommitPoint)
         EXPECT_FALSE(std::filesystem::exists(journal));
         batch.reset();
     }
-    EXPECT_GT(afterThePoint, 0) << "no call after the commit point failed";
+    // With a write-ahead log the commit point is the log's index taking the
+    // commit's frames, after every call on the files.
+    if (!c.wal) {
+        EXPECT_GT(afterThePoint, 0) << "no call after the commit point failed";
+    }
 }
 
 const CommitCallFault commitCallFaults[] = {
@@ -665,6 +701,9 @@ const CommitCallFault commitCallFaults[] = {
     {"StatementEstale", Committing::Statement, ESTALE},
     {"StatementEnolck", Committing::Statement, ENOLCK},
     {"StatementEnoent", Committing::Statement, ENOENT},
+    {"WalTransactionEio", Committing::Transaction, EIO, true},
+    {"WalTransactionEstale", Committing::Transaction, ESTALE, true},
+    {"WalStatementEio", Committing::Statement, EIO, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Transactions, CommitCallFaults, ::testing::ValuesIn(commitCallFaults),
