@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 
@@ -30,6 +31,7 @@ struct File {
     bool syncsFolder; // a journal made anew: the underlying layer syncs its folder at its first sync
     bool database;    // a main database file
     std::uint64_t opened; // the how-manieth open of the process it was
+    int injected;         // the errno a DatabaseCallFault failed its last call with, or 0
 };
 
 using Layer = platform::db::LayeredFile<File>;
@@ -56,36 +58,10 @@ int Injected(FileOperation operation, const char* path, int ioError)
     return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? SQLITE_FULL : ioError;
 }
 
-int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
-{
-    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_WRITE)) return rc;
-    if (Dropped(f)) return SQLITE_IOERR_WRITE;
-    if (Of(f)->path) UnsyncedNames::Process().Overwriting(Of(f)->path, offset, amount);
-    return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
-}
-int Truncate(sqlite3_file* f, sqlite3_int64 size)
-{
-    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_TRUNCATE)) return rc;
-    if (Dropped(f)) return SQLITE_IOERR_TRUNCATE;
-    if (Of(f)->path) UnsyncedNames::Process().Overwriting(Of(f)->path, size, -1);
-    return Real(f)->pMethods->xTruncate(Real(f), size);
-}
-int Sync(sqlite3_file* f, int flags)
-{
-    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_FSYNC)) return rc;
-    if (Dropped(f)) return SQLITE_IOERR_FSYNC;
-    const int rc = Real(f)->pMethods->xSync(Real(f), flags);
-    if (rc != SQLITE_OK || !Of(f)->path) return rc;
-    if (Of(f)->syncsFolder) {
-        Of(f)->syncsFolder = false;
-        UnsyncedNames::Process().FolderSynced(platform::sys::DirectoryOf(Of(f)->path));
-    }
-    UnsyncedNames::Process().FileSynced(Of(f)->path);
-    return rc;
-}
 std::mutex lockLetGoMutex;
 LockLetGo lockLetGo;
 DatabaseRead databaseRead;
+DatabaseCallFault databaseCallFault;
 
 // The hook set for a scope, or an empty one.
 template <class Hook>
@@ -102,8 +78,70 @@ void setHook(Hook& slot, Hook hook)
     slot = std::move(hook);
 }
 
+// The errno a DatabaseCallFault fails the call with (noted as the file's
+// last error, and as the thread's, which the engine reads after a removal), or 0.
+int CallFault(sqlite3_file* f, DatabaseCall call, int level = 0)
+{
+    File* file = f ? Of(f) : nullptr;
+    if (file) file->injected = 0;
+    const char* path = file ? file->path : nullptr;
+    const DatabaseCallFault hook = hookOf(databaseCallFault);
+    const int err = hook && path ? hook(call, path, level) : 0;
+    if (err != 0) {
+        if (file) file->injected = err;
+        errno = err;
+    }
+    return err;
+}
+
+// The engine's answer to a lock refused with `err`, as its own file layer gives it.
+int LockFailure(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EAGAIN:
+    case ETIMEDOUT:
+    case EBUSY:
+    case EINTR:
+    case ENOLCK: return SQLITE_BUSY;
+    case EPERM: return SQLITE_PERM;
+    default: return SQLITE_IOERR_LOCK;
+    }
+}
+
+int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (CallFault(f, DatabaseCall::Write)) return SQLITE_IOERR_WRITE;
+    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_WRITE)) return rc;
+    if (Dropped(f)) return SQLITE_IOERR_WRITE;
+    if (Of(f)->path) UnsyncedNames::Process().Overwriting(Of(f)->path, offset, amount);
+    return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
+}
+int Truncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    if (CallFault(f, DatabaseCall::Truncate)) return SQLITE_IOERR_TRUNCATE;
+    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_TRUNCATE)) return rc;
+    if (Dropped(f)) return SQLITE_IOERR_TRUNCATE;
+    if (Of(f)->path) UnsyncedNames::Process().Overwriting(Of(f)->path, size, -1);
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int Sync(sqlite3_file* f, int flags)
+{
+    if (CallFault(f, DatabaseCall::Sync)) return SQLITE_IOERR_FSYNC;
+    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_FSYNC)) return rc;
+    if (Dropped(f)) return SQLITE_IOERR_FSYNC;
+    const int rc = Real(f)->pMethods->xSync(Real(f), flags);
+    if (rc != SQLITE_OK || !Of(f)->path) return rc;
+    if (Of(f)->syncsFolder) {
+        Of(f)->syncsFolder = false;
+        UnsyncedNames::Process().FolderSynced(platform::sys::DirectoryOf(Of(f)->path));
+    }
+    UnsyncedNames::Process().FileSynced(Of(f)->path);
+    return rc;
+}
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 {
+    if (CallFault(f, DatabaseCall::Read)) return SQLITE_IOERR_READ;
     if (Dropped(f)) return SQLITE_IOERR_READ;
     if (Of(f)->database && Of(f)->path)
         if (const DatabaseRead hook = hookOf(databaseRead); hook && hook(Of(f)->path)) return SQLITE_IOERR_READ;
@@ -112,25 +150,53 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 
 int FileSize(sqlite3_file* f, sqlite3_int64* size)
 {
+    if (CallFault(f, DatabaseCall::Size)) return SQLITE_IOERR_FSTAT;
     if (Dropped(f)) return SQLITE_IOERR_FSTAT;
     return Real(f)->pMethods->xFileSize(Real(f), size);
 }
 
 int FileControl(sqlite3_file* f, int op, void* arg)
 {
-    if (op == SQLITE_FCNTL_LAST_ERRNO && Dropped(f)) {
-        *static_cast<int*>(arg) = droppedError.load();
+    if (op == SQLITE_FCNTL_LAST_ERRNO && (Of(f)->injected != 0 || Dropped(f))) {
+        *static_cast<int*>(arg) = Of(f)->injected != 0 ? Of(f)->injected : droppedError.load();
         return SQLITE_OK;
     }
     return Real(f)->pMethods->xFileControl(Real(f), op, arg);
 }
 
+int Lock(sqlite3_file* f, int level)
+{
+    if (const int err = CallFault(f, DatabaseCall::Lock, level)) return LockFailure(err);
+    return Real(f)->pMethods->xLock(Real(f), level);
+}
+
+int CheckReservedLock(sqlite3_file* f, int* out)
+{
+    if (CallFault(f, DatabaseCall::CheckReservedLock)) return SQLITE_IOERR_CHECKRESERVEDLOCK;
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+
 int Unlock(sqlite3_file* f, int level)
 {
+    const int err = CallFault(f, DatabaseCall::Unlock, level);
     const int rc = Real(f)->pMethods->xUnlock(Real(f), level);
+    if (err != 0) return level == SQLITE_LOCK_SHARED ? SQLITE_IOERR_RDLOCK : SQLITE_IOERR_UNLOCK;
     if (rc != SQLITE_OK || !Of(f)->database || !Of(f)->path) return rc;
     if (const LockLetGo hook = hookOf(lockLetGo)) hook(Of(f)->path, level);
     return rc;
+}
+
+int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+{
+    if (CallFault(f, DatabaseCall::ShmMap)) return SQLITE_IOERR_SHMMAP;
+    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+
+int ShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    // Letting a lock go never fails on the index: the engine takes no answer from it.
+    if ((flags & SQLITE_SHM_LOCK) && CallFault(f, DatabaseCall::ShmLock)) return SQLITE_IOERR_SHMLOCK;
+    return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
 }
 
 int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFlags)
@@ -139,6 +205,7 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
     file->path = path;
     file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     file->opened = ++opens;
+    file->injected = 0;
     const bool made = path && (flags & SQLITE_OPEN_CREATE) && ::access(path, F_OK) != 0;
     file->syncsFolder =
         (flags & SQLITE_OPEN_CREATE) && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL));
@@ -157,6 +224,12 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
 // own file layer tells it, after the removal.
 int Delete(sqlite3_vfs*, const char* path, int syncFolder)
 {
+    const DatabaseCallFault hook = hookOf(databaseCallFault);
+    if (const int err = hook && path ? hook(DatabaseCall::Delete, path, 0) : 0) {
+        if (err == ENOENT) underlying->xDelete(underlying, path, 0);
+        errno = err;
+        return err == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
+    }
     if (int rc = Injected(FileOperation::Delete, path, SQLITE_IOERR_DELETE)) return rc;
     const int rc = underlying->xDelete(underlying, path, 0);
     if (rc != SQLITE_OK || !syncFolder || !path) return rc;
@@ -172,6 +245,28 @@ ScopedLockLetGo::~ScopedLockLetGo() { setHook(lockLetGo, LockLetGo()); }
 ScopedDatabaseRead::ScopedDatabaseRead(DatabaseRead hook) { setHook(databaseRead, std::move(hook)); }
 
 ScopedDatabaseRead::~ScopedDatabaseRead() { setHook(databaseRead, DatabaseRead()); }
+
+ScopedDatabaseCallFault::ScopedDatabaseCallFault(DatabaseCallFault hook) { setHook(databaseCallFault, std::move(hook)); }
+
+ScopedDatabaseCallFault::~ScopedDatabaseCallFault() { setHook(databaseCallFault, DatabaseCallFault()); }
+
+const char* DatabaseCallName(DatabaseCall call)
+{
+    switch (call) {
+    case DatabaseCall::Read: return "Read";
+    case DatabaseCall::Write: return "Write";
+    case DatabaseCall::Truncate: return "Truncate";
+    case DatabaseCall::Sync: return "Sync";
+    case DatabaseCall::Size: return "Size";
+    case DatabaseCall::Lock: return "Lock";
+    case DatabaseCall::Unlock: return "Unlock";
+    case DatabaseCall::CheckReservedLock: return "CheckReservedLock";
+    case DatabaseCall::ShmMap: return "ShmMap";
+    case DatabaseCall::ShmLock: return "ShmLock";
+    case DatabaseCall::Delete: return "Delete";
+    }
+    return "?";
+}
 
 void ReconnectShare(int error)
 {
@@ -191,7 +286,11 @@ void UseFaultableDatabaseFiles()
         methods.xSync = Sync;
         methods.xFileSize = FileSize;
         methods.xFileControl = FileControl;
+        methods.xLock = Lock;
         methods.xUnlock = Unlock;
+        methods.xCheckReservedLock = CheckReservedLock;
+        methods.xShmMap = ShmMap;
+        methods.xShmLock = ShmLock;
         // Everything else (names, time, randomness, libraries) as the underlying layer does it.
         faultable = *underlying;
         faultable.pNext = nullptr;

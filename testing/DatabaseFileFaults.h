@@ -49,6 +49,30 @@ public:
     ScopedDatabaseRead& operator=(const ScopedDatabaseRead&) = delete;
 };
 
+// The calls the engine makes on a database file, its rollback journal or
+// its write-ahead log (and the log's index), and a removal of one.
+enum class DatabaseCall { Read, Write, Truncate, Sync, Size, Lock, Unlock, CheckReservedLock, ShmMap, ShmLock, Delete };
+
+const char* DatabaseCallName(DatabaseCall call);
+
+// Called, in the engine's thread, before each such call with the file's
+// path (and, for Lock and Unlock, the level asked): an errno fails the call
+// as the engine's own file layer fails it on that errno (a lock that EACCES,
+// EAGAIN or ENOLCK keeps out is busy; the errno is the file's last error),
+// 0 lets it run. A failed unlock lets the lock go all the same (a client
+// that lost its connection holds no lock on the server); a removal failed
+// with ENOENT is made, its answer lost, as a share's client retrying it
+// tells. Process-wide; set for a scope.
+using DatabaseCallFault = std::function<int(DatabaseCall call, const std::string& path, int level)>;
+
+class ScopedDatabaseCallFault {
+public:
+    explicit ScopedDatabaseCallFault(DatabaseCallFault hook);
+    ~ScopedDatabaseCallFault();
+    ScopedDatabaseCallFault(const ScopedDatabaseCallFault&) = delete;
+    ScopedDatabaseCallFault& operator=(const ScopedDatabaseCallFault&) = delete;
+};
+
 // The share's client drops its connection and reconnects by itself, as a
 // share mounted to reconnect does: from now on every database file the
 // process opened before (a main file or a journal) answers each read,

@@ -2,6 +2,7 @@
 // a step whose change is in the file although the sync of the folder after
 // the commit failed is told done (the failed sync logged), and a save that
 // failed at any file call and is tried again stores her once.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "testing/DatabaseFileFaults.h"
 #include "testing/FileCallFaults.h"
 #include "testing/OtherDatabaseProgram.h"
+#include "testing/PatientInstallation.h"
 #include "testing/TempDir.h"
 
 using namespace VELMETAPATIENTLib;
@@ -214,6 +216,163 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, FolderSyncFailsAtTheCommit, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The share drops as the engine lets its lock on the database file down
+// right after a commit: the first lock call on the file after the rollback
+// journal's removal (the commit point) fails once, with each errno a
+// share answers. The change is in the file: the step is told done, the
+// failed call logged, and made again (or saved again with a change) it
+// stores nothing twice. The same call failing before the commit point
+// (the exclusive lock the commit takes to write the file) tells the step
+// failed with nothing stored, and made again it stores her once. For every
+// kind of step that writes a patient: a new patient's save, an edit, a
+// download merged and saved, an import as a new patient and into a stored
+// one, and a delete.
+enum class Writing { NewPatientSaved, Edited, Downloaded, NewPatientImported, Merged, Deleted };
+
+struct LockFault {
+    const char* name;
+    Writing step;
+    int error;
+    bool afterTheCommitPoint;
+};
+
+void PrintTo(const LockFault& c, std::ostream* os) { *os << c.name; }
+
+class LockFailsAtTheCommit : public StoredOnce, public ::testing::WithParamInterface<LockFault> {
+protected:
+    // The step on her, as the program makes it: whether it was told done.
+    HRESULT Make(IMetaPatient* patient, std::uint32_t id)
+    {
+        switch (GetParam().step) {
+        case Writing::NewPatientSaved: return patient->Save();
+        case Writing::Edited: {
+            const HRESULT hr = PutHer(patient, "Dora", "Cork");
+            return FAILED(hr) ? hr : patient->Save();
+        }
+        case Writing::Downloaded: return patient_bench::MergeAndSave(patient, download) ? S_OK : E_FAIL;
+        case Writing::NewPatientImported: return Import(patient, true);
+        case Writing::Merged: return Import(patient, false);
+        case Writing::Deleted: return list->DeletePatient(id);
+        }
+        return E_FAIL;
+    }
+
+    // What the file holds of her once the step is made.
+    std::string Made() const
+    {
+        switch (GetParam().step) {
+        case Writing::Deleted: return Holds(0, 0);
+        case Writing::Downloaded: return Holds(1, kDownloaded);
+        case Writing::NewPatientImported:
+        case Writing::Merged: return Holds(1, kReadings);
+        case Writing::NewPatientSaved:
+        case Writing::Edited: return Holds(1, 0);
+        }
+        return {};
+    }
+
+    static constexpr int kDownloaded = 48;
+    std::vector<_S_DIARY_DATA> download = [] {
+        std::vector<_S_DIARY_DATA> readings = patient_bench::Download(true);
+        readings.resize(kDownloaded);
+        return readings;
+    }();
+};
+
+TEST_P(LockFailsAtTheCommit, TheStepIsToldAsStoredAndMadeAgainStoresNothingTwice)
+{
+    using beacon::testing::DatabaseCall;
+    const LockFault& c = GetParam();
+    const bool fresh = c.step == Writing::NewPatientSaved || c.step == Writing::NewPatientImported;
+    ComPtr<IMetaPatient> patient = fresh ? Unsaved("Dora") : Stored("Dora");
+    const std::string stored = Scalar("SELECT InternalPatientID FROM PATIENT WHERE LastName = 'Dora'");
+    const std::uint32_t id = stored.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(stored));
+    if (c.step == Writing::Downloaded) { // as a download opens her
+        patient = NewPatient<IMetaPatient>();
+        ASSERT_EQ(patient->Open(id), S_OK);
+    }
+    const std::string before = Her("Dora");
+    // As the engine names them.
+    const std::string database = std::filesystem::canonical(installation.DatabasePath()).string();
+    const std::string journal = database + "-journal";
+    bool removed = false;
+    bool struck = false;
+    HRESULT hr = E_FAIL;
+    {
+        const beacon::testing::ScopedDatabaseCallFault fault([&](DatabaseCall call, const std::string& file,
+                                                                 int level) {
+            if (call == DatabaseCall::Delete && file == journal) removed = true;
+            if (struck || file != database) return 0;
+            const bool lockCall = call == DatabaseCall::Lock || call == DatabaseCall::Unlock;
+            if (c.afterTheCommitPoint ? !(removed && lockCall)
+                                      : !(call == DatabaseCall::Lock && level == 4 /* SQLITE_LOCK_EXCLUSIVE */))
+                return 0;
+            struck = true;
+            return c.error;
+        });
+        hr = Make(patient.Get(), id);
+    }
+    ASSERT_TRUE(struck) << "the call was never made";
+    const std::string made = Made();
+    if (c.afterTheCommitPoint) {
+        EXPECT_EQ(Hex(hr), Hex(S_OK));
+        EXPECT_EQ(Her("Dora"), made);
+        EXPECT_NE(ErrorLog().find("The change is stored, but a call on the database's files after its commit failed"),
+                  std::string::npos)
+            << ErrorLog();
+    } else {
+        EXPECT_NE(Hex(hr), Hex(S_OK));
+        EXPECT_EQ(Her("Dora"), before) << "told failed";
+        // Made again, as a clinic does after a failure: an import from its
+        // file anew.
+        if (c.step == Writing::NewPatientImported) patient = Unsaved("Dora");
+        if (c.step == Writing::Downloaded || c.step == Writing::Merged) {
+            patient = NewPatient<IMetaPatient>();
+            ASSERT_EQ(patient->Open(id), S_OK);
+        }
+        EXPECT_EQ(Hex(Make(patient.Get(), id)), Hex(S_OK)) << "made again";
+        EXPECT_EQ(Her("Dora"), made) << "made again";
+    }
+    EXPECT_NE(StoredPatientId("Later"), 0u) << "the next save";
+    if (c.step == Writing::Deleted) {
+        EXPECT_EQ(Her("Dora"), Holds(0, 0));
+        return;
+    }
+    // Saved again after it, as a clinic saving once more would: nothing twice.
+    EXPECT_EQ(Hex(patient->Save()), Hex(S_OK));
+    EXPECT_EQ(Hex(PutHer(patient.Get(), "Dora", "Cork")), Hex(S_OK));
+    EXPECT_EQ(Hex(patient->Save()), Hex(S_OK));
+    EXPECT_EQ(Her("Dora"), made);
+    EXPECT_EQ(Found("SELECT City FROM PATIENT WHERE LastName = 'Dora'"), "value Cork");
+}
+
+const LockFault lockFaults[] = {
+    {"NewPatientSavedEio", Writing::NewPatientSaved, EIO, true},
+    {"NewPatientSavedEstale", Writing::NewPatientSaved, ESTALE, true},
+    {"NewPatientSavedEnotconn", Writing::NewPatientSaved, ENOTCONN, true},
+    {"NewPatientSavedEnolck", Writing::NewPatientSaved, ENOLCK, true},
+    {"NewPatientSavedEacces", Writing::NewPatientSaved, EACCES, true},
+    {"EditedEio", Writing::Edited, EIO, true},
+    {"EditedEstale", Writing::Edited, ESTALE, true},
+    {"DownloadedEio", Writing::Downloaded, EIO, true},
+    {"DownloadedEstale", Writing::Downloaded, ESTALE, true},
+    {"NewPatientImportedEio", Writing::NewPatientImported, EIO, true},
+    {"NewPatientImportedEstale", Writing::NewPatientImported, ESTALE, true},
+    {"MergedEio", Writing::Merged, EIO, true},
+    {"MergedEnolck", Writing::Merged, ENOLCK, true},
+    {"DeletedEio", Writing::Deleted, EIO, true},
+    {"DeletedEstale", Writing::Deleted, ESTALE, true},
+    {"NewPatientSavedBeforeTheCommitPointEio", Writing::NewPatientSaved, EIO, false},
+    {"EditedBeforeTheCommitPointEstale", Writing::Edited, ESTALE, false},
+    {"DownloadedBeforeTheCommitPointEio", Writing::Downloaded, EIO, false},
+    {"NewPatientImportedBeforeTheCommitPointEio", Writing::NewPatientImported, EIO, false},
+    {"MergedBeforeTheCommitPointEstale", Writing::Merged, ESTALE, false},
+    {"DeletedBeforeTheCommitPointEio", Writing::Deleted, EIO, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, LockFailsAtTheCommit, ::testing::ValuesIn(lockFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Another patient of her name and birth date (told apart by a middle

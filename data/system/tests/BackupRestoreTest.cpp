@@ -1357,12 +1357,10 @@ protected:
         beacon::testing::UseFaultableDatabaseFiles();
         BackupRestoreTest::SetUp();
     }
-};
 
-class CallFaults : public FaultableFilesTest, public ::testing::WithParamInterface<CallFault> {
-protected:
-    // The database holds "Current" alone, and nothing else lies beside it.
-    void ResetDatabase(const std::string& backup)
+    // The database holds "Current" alone, and nothing else lies beside it;
+    // before a revert, the backup is restored.
+    void ResetDatabase(const std::string& backup, Step step)
     {
         auto physicians = mainStore.As<IPhysicians>();
         if (StoredNames() != Names{"Current"}) {
@@ -1383,11 +1381,14 @@ protected:
         }
         ASSERT_EQ(StoredNames(), Names{"Current"});
         std::filesystem::remove(kept);
-        if (GetParam().step == Step::Revert) {
+        if (step == Step::Revert) {
             ASSERT_EQ(Restore(backup), S_OK);
         }
     }
+};
 
+class CallFaults : public FaultableFilesTest, public ::testing::WithParamInterface<CallFault> {
+protected:
     // The program ends (its restore object with it) and starts again as far
     // as opening the database; its system data object takes the new key.
     void EndAndStartAgain(bool cut)
@@ -1413,7 +1414,7 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
     int runs = 0;
     for (int failing = 1;; ++failing) {
         SCOPED_TRACE("call " + std::to_string(failing));
-        ResetDatabase(backup);
+        ResetDatabase(backup, c.step);
         if (HasFatalFailure()) return;
         int calls = 0;
         bool referenceCounted = false;
@@ -1507,6 +1508,78 @@ const CallFault c_callFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, CallFaults, ::testing::ValuesIn(c_callFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each lock call the database engine makes on the database and its
+// journal during a restore and during its revert (a lock taken, let down or
+// looked at) fails in turn, once, as a share that drops answers it: what
+// the caller is told is what a fresh reader finds, and the next save lands
+// once.
+struct LockCallFault {
+    const char* name;
+    Step step;
+    int error;
+};
+
+void PrintTo(const LockCallFault& c, std::ostream* os) { *os << c.name; }
+
+class LockCallFaults : public FaultableFilesTest, public ::testing::WithParamInterface<LockCallFault> {};
+
+TEST_P(LockCallFaults, WhatTheCallerIsToldIsWhatAFreshReaderFinds)
+{
+    using beacon::testing::DatabaseCall;
+    const LockCallFault& c = GetParam();
+    const std::string backup = BackupThenChange();
+    // As the engine names them.
+    const std::string named = std::filesystem::canonical(database).string();
+    bool struck = true;
+    for (int nth = 1; struck; ++nth) {
+        ASSERT_LT(nth, 200) << "the step never ended";
+        SCOPED_TRACE("failing lock call " + std::to_string(nth));
+        ResetDatabase(backup, c.step);
+        if (HasFatalFailure()) return;
+        const Names before = StoredNames();
+        const Names after = c.step == Step::Restore ? Names{"Backed up"} : Names{"Current"};
+        ASSERT_NE(before, after);
+        int calls = 0;
+        struck = false;
+        std::string what;
+        HRESULT told = E_UNEXPECTED;
+        {
+            const beacon::testing::ScopedDatabaseCallFault fault([&](DatabaseCall call, const std::string& file,
+                                                                     int level) {
+                const bool lockCall = call == DatabaseCall::Lock || call == DatabaseCall::Unlock ||
+                                      call == DatabaseCall::CheckReservedLock;
+                if (struck || !lockCall || (file != named && file != named + "-journal") || ++calls < nth) return 0;
+                struck = true;
+                what = std::string(beacon::testing::DatabaseCallName(call)) + "(" + std::to_string(level) + ") of " +
+                       file.substr(named.size() - 9);
+                return c.error;
+            });
+            told = c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
+        }
+        if (key == 0) {
+            // Told that the database is closed: the program's recovery puts the previous one back.
+            EXPECT_TRUE(FAILED(told));
+            ASSERT_EQ(restore->RevertDatabase(), S_OK);
+        }
+        SCOPED_TRACE(what);
+        Names expected = SUCCEEDED(told) ? after : before;
+        EXPECT_EQ(StoredNames(), expected) << std::hex << told;
+        EXPECT_EQ(NamesInFile(database), expected) << std::hex << told;
+        Add(mainStore.As<IPhysicians>(), "Later");
+        expected.push_back("Later");
+        EXPECT_EQ(NamesInFile(database), expected);
+    }
+}
+
+const LockCallFault c_lockCallFaults[] = {
+    {"RestoreEio", Step::Restore, EIO},
+    {"RestoreEnolck", Step::Restore, ENOLCK},
+    {"RevertEacces", Step::Revert, EACCES},
+};
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockCallFaults, ::testing::ValuesIn(c_lockCallFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each file call of a backup over an older one (the engine's writes, flushes
@@ -1611,7 +1684,7 @@ TEST_P(ShareReconnectedAt, EveryCallLeavesWhatWasToldAndTheProgramGoesOn)
         int runs = 0;
         for (int stage = 1;; ++stage) {
             SCOPED_TRACE("call " + std::to_string(stage));
-            ResetDatabase(backup);
+            ResetDatabase(backup, step);
             if (HasFatalFailure()) return;
             files.WriteFile("Copy.bak", "an older backup");
             std::filesystem::remove(later);

@@ -260,7 +260,7 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
         if (!hold->stillOursWithinMoment())
             throw DbError(lostHoldError(GuardedFiles::kRefused, "Connection::Open", hold->unreadable()));
 
-    // Its commits' own journal removals are seen (committedThoughUnsynced),
+    // Its commits' own journal removals are seen (committedPastItsPoint),
     // and its file is touched only while its guards allow.
     JournalWatch::install();
     GuardedFiles::install();
@@ -277,7 +277,7 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
     auto session = std::make_shared<Session>(db, readOnly, key);
     const char* journal = sqlite3_filename_journal(sqlite3_db_filename(db, "main"));
     session->journal_ = journal ? journal : "";
-    // Tells a failure after the change was in from one before it (committedThoughUnsynced).
+    // Tells a failure after the commit point from one before it (committedPastItsPoint).
     sqlite3_commit_hook(
         db,
         [](void* of) {
@@ -447,7 +447,7 @@ bool Statement::step()
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(stmt_);
-    if (committedThoughUnsynced(db_, rc, source_)) return false; // its own commit, outside a transaction
+    if (committedPastItsPoint(db_, rc, source_)) return false; // its own commit, outside a transaction
     throwSqlite(db_, rc, source_);
 }
 
@@ -486,29 +486,36 @@ void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransactio
     } catch (const DbError&) {
         // The release's error is the one told; the transaction has ended either way.
     }
-    // Ended, a commit whose change was in (no journal left) has nothing rolled back.
-    if (beganTransaction && committedThoughUnsynced(db, error.nativeError(), source)) return;
+    // Ended, a commit that passed its commit point (its journal removed) has nothing rolled back.
+    if (beganTransaction && committedPastItsPoint(db, error.nativeError(), source)) return;
     throw error;
 }
 
-bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source)
+bool committedPastItsPoint(sqlite3* db, int rc, const std::string& source)
 {
-    // Only a removal syncs the folder; reached at a commit, it is the journal's.
-    if (rc != SQLITE_IOERR_DIR_FSYNC || !sqlite3_get_autocommit(db)) return false;
+    if (!sqlite3_get_autocommit(db)) return false; // the transaction is still open: no commit ended
     Session* session = Session::of(db);
     if (!session || !session->reachedCommit()) return false; // a hot journal's removal before the step's own work
     // Seen as the engine removed it, under its lock: the name may hold
-    // another program's journal by now.
+    // another program's journal by now, and a rollback removes it too.
     if (!JournalWatch::removed(db)) return false;
-    const std::string& journal = session->journal();
-    const DWORD again = platform::sys::SyncDirectoryOf(journal);
-    Error note{kErrEngine, rc,
-               "The change is stored, but the sync of its folder failed (" + std::string(sqlite3_errstr(rc)) +
-                   (again == ERROR_SUCCESS ? "); synced again, it lasts."
-                                           : std::string("); syncing again failed too (") +
-                                                 platform::sys::Win32ErrorText(again) +
-                                                 "): a power cut may take the change back."),
-               source};
+    // The removal lasts once its folder is synced: where a later call
+    // failed, that sync may not have been made.
+    const DWORD again = platform::sys::SyncDirectoryOf(session->journal());
+    const std::string lasts =
+        again == ERROR_SUCCESS
+            ? "); synced again, it lasts."
+            : std::string("); syncing again failed too (") + platform::sys::Win32ErrorText(again) +
+                  "): a power cut may take the change back.";
+    std::string failed;
+    if (rc == SQLITE_IOERR_DIR_FSYNC) {
+        failed = "the sync of its folder failed (" + std::string(sqlite3_errstr(rc));
+    } else {
+        failed = "a call on the database's files after its commit failed (" + std::string(sqlite3_errstr(rc));
+        if (const int err = sqlite3_system_errno(db)) failed += ": " + std::string(std::strerror(err));
+        failed += "); its folder";
+    }
+    Error note{kErrEngine, rc, "The change is stored, but " + failed + lasts, source};
     note.systemError = again;
     tellUnsyncedCommit(note);
     return true;

@@ -150,18 +150,19 @@ void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransacti
 // Keeps what a savepoint covers and ends it; the one that began the engine's
 // transaction commits it. When that fails (another program's lock kept the
 // commit out, an I/O error, a full disk), the savepoint is rolled back as
-// above and the release's error thrown: it never stays open. A commit whose
-// change is in although its folder's sync failed is done
-// (committedThoughUnsynced).
+// above and the release's error thrown: it never stays open. A commit that
+// failed only after its commit point is done (committedPastItsPoint).
 void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source);
 
 // Whether the engine's error `rc` on `db`, a session's shared handle, came
-// after the change of a commit that `db` reached since its last statement
-// or release began was in the file: the commit removed its own journal
-// (JournalWatch.h), only its folder's sync failed. Then that folder is synced once more and the failed sync
-// told to the log of unsynced commits (UnsyncedCommits.h); the caller tells
-// the commit done.
-bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source);
+// after the commit point of a commit that `db` reached since its last
+// statement or release began: the commit synced the database file and
+// removed its own journal (JournalWatch.h), and a later call failed (the
+// sync of the journal's folder, an unlock or a read lock a share failed).
+// Then the change is stored and no journal is left to take it back: the
+// folder is synced once more, the failed call told to the log of unsynced
+// commits (UnsyncedCommits.h), and the caller tells the commit done.
+bool committedPastItsPoint(sqlite3* db, int rc, const std::string& source);
 
 // Tells the log of unsynced commits set (UnsyncedCommits.h), if any.
 void tellUnsyncedCommit(const Error& note);

@@ -1,6 +1,7 @@
 // Bad files and failing writes: a clear error every time, and no stored row lost.
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -275,14 +276,15 @@ protected:
         EXPECT_EQ(server->transactionLevel() > 0, sqlite3_get_autocommit(server->session()->handle()) == 0) << step;
     }
 
-    // Names in the table as a handle of its own, newly opened, reads them.
-    std::vector<std::string> namesInAFreshOpen()
+    // Names in the table (or the first column of `sql`) as a handle of its
+    // own, newly opened, reads them.
+    std::vector<std::string> namesInAFreshOpen(const char* sql = "SELECT Name FROM ITEMS ORDER BY ItemID")
     {
         std::vector<std::string> names;
         sqlite3* db = nullptr;
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT Name FROM ITEMS ORDER BY ItemID", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
         while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
             rc = SQLITE_OK;
@@ -409,7 +411,8 @@ struct FolderSyncFault {
 
 void PrintTo(const FolderSyncFault& c, std::ostream* os) { *os << c.name; }
 
-class FolderSyncFaults : public FaultArming, public ::testing::WithParamInterface<FolderSyncFault> {
+// Keeps what the log of unsynced commits is told while a case runs.
+class CommitNotes : public FaultArming {
 protected:
     void SetUp() override
     {
@@ -429,6 +432,8 @@ protected:
     }
     UnsyncedCommitLog before = nullptr;
 };
+
+class FolderSyncFaults : public CommitNotes, public ::testing::WithParamInterface<FolderSyncFault> {};
 
 TEST_P(FolderSyncFaults, ACommitWhoseFolderSyncFailsIsDoneAndSyncedAgain)
 {
@@ -507,6 +512,201 @@ const FolderSyncFault folderSyncFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Transactions, FolderSyncFaults, ::testing::ValuesIn(folderSyncFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each call a commit makes on the database file and its journal, from the
+// first of its step to the last, fails once, as a share that drops fails
+// it: the step is told done exactly when the file holds its change, and
+// done whenever the call came after the commit point (the journal removed:
+// the unlock, the read lock and the sync of the folder after it), the
+// failed call logged; a step told failed is made again, as a clinic does,
+// and its change is stored once, never twice. For a transaction's commit,
+// one nested in a save, a batch and a statement outside any, with each
+// errno a share answers (ENOENT: the journal's removal made, its answer
+// lost), and with a write-ahead log another program set, whose commit
+// point is its index taking the commit's frames. What the step was told is
+// also what the next start finds after a crash just after it, from the
+// file and the journal or log left beside it.
+struct CommitCallFault {
+    const char* name;
+    Committing committing;
+    int error;
+    bool wal = false; // another program set the file to a write-ahead log
+};
+
+void PrintTo(const CommitCallFault& c, std::ostream* os) { *os << c.name; }
+
+class CommitCallFaults : public CommitNotes, public ::testing::WithParamInterface<CommitCallFault> {
+protected:
+    void SetUp() override
+    {
+        CommitNotes::SetUp();
+        // No key but its own: a change stored twice is two rows.
+        server->execute("CREATE TABLE NOTES (NoteID INTEGER PRIMARY KEY AUTOINCREMENT, Body TEXT)");
+        database = sqlite3_db_filename(server->session()->handle(), "main");
+        if (GetParam().wal) {
+            beacon::testing::OtherDatabaseProgram other(path);
+            ASSERT_EQ(other("sql PRAGMA journal_mode = WAL"), "ok");
+        }
+    }
+
+    // What the step writes before the call it is told by: a transaction
+    // open with its note, or a batch pending.
+    void prepare()
+    {
+        switch (GetParam().committing) {
+        case Committing::Transaction:
+        case Committing::NestedSave:
+            server->beginTrans();
+            if (GetParam().committing == Committing::NestedSave) server->beginTrans();
+            server->execute("INSERT INTO NOTES (Body) VALUES ('kiwi')");
+            if (GetParam().committing == Committing::NestedSave) server->commitTrans();
+            break;
+        case Committing::Batch:
+            batch = open(client, LockType::BatchOptimistic, "NOTES");
+            batch->setActiveConnection(nullptr);
+            batch->addNew();
+            batch->setValue("Body", "kiwi");
+            batch->update();
+            batch->setActiveConnection(server);
+            break;
+        case Committing::Statement: break;
+        }
+    }
+
+    // The call that tells the step: whether it was told done.
+    bool commit()
+    {
+        try {
+            switch (GetParam().committing) {
+            case Committing::Transaction:
+            case Committing::NestedSave: server->commitTrans(); break;
+            case Committing::Batch: batch->updateBatch(); break;
+            case Committing::Statement: server->execute("INSERT INTO NOTES (Body) VALUES ('kiwi')"); break;
+            }
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+
+    int kiwis() { return static_cast<int>(namesInAFreshOpen("SELECT Body FROM NOTES WHERE Body = 'kiwi'").size()); }
+
+    // The same, as the next start after a crash now finds them: the file
+    // with its journal or its log as they are, without the log's index.
+    int kiwisAfterACrash()
+    {
+        TempDir copy;
+        const auto copied = copy.path() / "copy.db";
+        std::filesystem::copy_file(path, copied);
+        for (const char* beside : {"-journal", "-wal"})
+            if (std::filesystem::exists(database + beside))
+                std::filesystem::copy_file(database + beside, copied.string() + beside);
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        int count = -1;
+        if (sqlite3_open_v2(copied.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM NOTES WHERE Body = 'kiwi'", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return count;
+    }
+
+    std::string database;
+    std::shared_ptr<Recordset> batch;
+};
+
+TEST_P(CommitCallFaults, TheStepIsToldAsStoredAndDoneAfterTheCommitPoint)
+{
+    using beacon::testing::DatabaseCall;
+    const CommitCallFault& c = GetParam();
+    const std::string journal = database + "-journal";
+    int stored = 0;
+    int afterThePoint = 0; // runs whose failed call came after the commit point
+    bool struck = true;
+    for (int nth = 1; struck; ++nth) {
+        ASSERT_LT(nth, 200) << "the step never ended";
+        prepare();
+        struck = false;
+        bool removed = false; // the journal's removal was made before the failed call
+        bool after = false;
+        std::string what;
+        int calls = 0;
+        bool told = false;
+        notes().clear();
+        {
+            const beacon::testing::ScopedDatabaseCallFault fault(
+                [&](DatabaseCall call, const std::string& file, int level) {
+                    if (struck || (file != database && file != journal && file != database + "-wal")) return 0;
+                    if (++calls < nth) {
+                        if (call == DatabaseCall::Delete && file == journal) removed = true;
+                        return 0;
+                    }
+                    struck = true;
+                    after = removed;
+                    what = std::string(beacon::testing::DatabaseCallName(call)) + "(" + std::to_string(level) +
+                           ") of " +
+                           (file == journal ? "the journal" : file == database ? "the database" : "the log");
+                    return c.error;
+                });
+            told = commit();
+        }
+        SCOPED_TRACE("failing call " + std::to_string(nth) + ": " + what);
+        if (told) ++stored;
+        EXPECT_EQ(kiwisAfterACrash(), stored) << (told ? "told done" : "told failed") << ", after a crash";
+        EXPECT_EQ(kiwis(), stored) << (told ? "told done" : "told failed");
+        if (after) {
+            ++afterThePoint;
+            EXPECT_TRUE(told) << "failed after the commit point";
+        }
+        EXPECT_LE(notes().size(), told && struck ? 1u : 0u);
+        for (const Error& note : notes())
+            EXPECT_NE(note.description.find("The change is stored, but"), std::string::npos) << note.description;
+        EXPECT_EQ(server->transactionLevel(), 0);
+        expectLevelsMatchTheEngine("after the step");
+        if (!told) {
+            // Made again, as a clinic does after a failure.
+            if (c.committing != Committing::Batch) prepare();
+            EXPECT_TRUE(commit()) << "made again";
+            ++stored;
+        }
+        EXPECT_EQ(kiwis(), stored) << "made again";
+        EXPECT_FALSE(std::filesystem::exists(journal));
+        batch.reset();
+    }
+    // With a write-ahead log the commit point is the log's index taking the
+    // commit's frames, after every call on the files.
+    if (!c.wal) {
+        EXPECT_GT(afterThePoint, 0) << "no call after the commit point failed";
+    }
+}
+
+const CommitCallFault commitCallFaults[] = {
+    {"TransactionEio", Committing::Transaction, EIO},
+    {"TransactionEstale", Committing::Transaction, ESTALE},
+    {"TransactionEnotconn", Committing::Transaction, ENOTCONN},
+    {"TransactionEnolck", Committing::Transaction, ENOLCK},
+    {"TransactionEacces", Committing::Transaction, EACCES},
+    {"TransactionEnoent", Committing::Transaction, ENOENT},
+    {"NestedSaveEio", Committing::NestedSave, EIO},
+    {"NestedSaveEstale", Committing::NestedSave, ESTALE},
+    {"NestedSaveEnolck", Committing::NestedSave, ENOLCK},
+    {"BatchEio", Committing::Batch, EIO},
+    {"BatchEstale", Committing::Batch, ESTALE},
+    {"BatchEnotconn", Committing::Batch, ENOTCONN},
+    {"BatchEacces", Committing::Batch, EACCES},
+    {"StatementEio", Committing::Statement, EIO},
+    {"StatementEstale", Committing::Statement, ESTALE},
+    {"StatementEnolck", Committing::Statement, ENOLCK},
+    {"StatementEnoent", Committing::Statement, ENOENT},
+    {"WalTransactionEio", Committing::Transaction, EIO, true},
+    {"WalTransactionEstale", Committing::Transaction, ESTALE, true},
+    {"WalStatementEio", Committing::Statement, EIO, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transactions, CommitCallFaults, ::testing::ValuesIn(commitCallFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A hot journal left by another program's cut commit is rolled back by the
