@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "platform/db/LayeredFile.h"
 #include "platform/sys/FileFaults.h"
@@ -41,6 +43,7 @@ sqlite3_file* Real(sqlite3_file* file) { return Layer::Below(file); }
 std::atomic<std::uint64_t> opens{0};
 std::atomic<std::uint64_t> droppedUpTo{0};
 std::atomic<int> droppedError{0};
+std::atomic<DroppedLocks> droppedLocks{DroppedLocks::Kept};
 
 bool Dropped(sqlite3_file* f)
 {
@@ -125,8 +128,15 @@ int FileControl(sqlite3_file* f, int op, void* arg)
     return Real(f)->pMethods->xFileControl(Real(f), op, arg);
 }
 
+int Lock(sqlite3_file* f, int level)
+{
+    if (Dropped(f) && droppedLocks.load() == DroppedLocks::Refused) return SQLITE_IOERR_LOCK;
+    return Real(f)->pMethods->xLock(Real(f), level);
+}
+
 int Unlock(sqlite3_file* f, int level)
 {
+    if (Dropped(f) && droppedLocks.load() != DroppedLocks::Kept) return SQLITE_IOERR_UNLOCK;
     const int rc = Real(f)->pMethods->xUnlock(Real(f), level);
     if (rc != SQLITE_OK || !Of(f)->database || !Of(f)->path) return rc;
     if (const LockLetGo hook = hookOf(lockLetGo)) hook(Of(f)->path, level);
@@ -173,10 +183,25 @@ ScopedDatabaseRead::ScopedDatabaseRead(DatabaseRead hook) { setHook(databaseRead
 
 ScopedDatabaseRead::~ScopedDatabaseRead() { setHook(databaseRead, DatabaseRead()); }
 
-void ReconnectShare(int error)
+void ReconnectShare(int error, DroppedLocks locks)
 {
     droppedUpTo = opens.load();
+    droppedLocks = locks;
     droppedError = error;
+}
+
+void MountShareAnew(const std::string& folder, int error, DroppedLocks locks)
+{
+    ReconnectShare(error, locks);
+    std::vector<std::filesystem::directory_entry> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry);
+    for (const auto& file : files) {
+        const std::filesystem::path anew = file.path().string() + ".mounted-anew";
+        std::filesystem::copy_file(file.path(), anew, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(anew, file.status().permissions());
+        std::filesystem::rename(anew, file.path());
+    }
 }
 
 void UseFaultableDatabaseFiles()
@@ -191,6 +216,7 @@ void UseFaultableDatabaseFiles()
         methods.xSync = Sync;
         methods.xFileSize = FileSize;
         methods.xFileControl = FileControl;
+        methods.xLock = Lock;
         methods.xUnlock = Unlock;
         // Everything else (names, time, randomness, libraries) as the underlying layer does it.
         faultable = *underlying;

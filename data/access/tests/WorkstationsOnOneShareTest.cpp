@@ -841,13 +841,25 @@ TEST_F(WorkstationsOnOneShare, AnExitThatMeetsAFailedCallStillLetsTheOtherWorkst
 }
 
 // The share's client drops its connection and reconnects by itself (a
-// share mounted to reconnect): every handle opened before answers with
-// `error` from then on, while the files opened anew by their names answer.
+// share mounted to reconnect), or the share is mounted anew at the same
+// place (its files then have new numbers): every handle opened before
+// answers with `error` from then on, and its lock calls as `locks` says,
+// while the files opened anew by their names answer.
 struct Reconnect {
     const char* name;
     int error;
     bool takenMeanwhile; // another workstation took the database while the connection was down
+    beacon::testing::DroppedLocks locks = beacon::testing::DroppedLocks::Kept;
+    bool mountedAnew = false;
 };
+
+void dropShare(const Reconnect& c, const std::string& database)
+{
+    if (c.mountedAnew)
+        beacon::testing::MountShareAnew(std::filesystem::path(database).parent_path().string(), c.error, c.locks);
+    else
+        beacon::testing::ReconnectShare(c.error, c.locks);
+}
 
 // The tests' file layer goes under the program's in the process the test
 // runs in (InFreshProcess), before the fixture makes the first database:
@@ -893,7 +905,7 @@ TEST_P(ShareReconnected, LaterSavesAreStoredWhileTheRecordIsTheHoldersOwn)
                     other = takeRecordAway(true);
                 else
                     aWhileLater();
-                beacon::testing::ReconnectShare(c.error);
+                dropShare(c, database);
                 dropped = true;
             };
             if (stage == 0) reconnect();
@@ -978,14 +990,14 @@ TEST_P(ShareReconnected, ABackupADeleteAndExitGoOn)
         reader->setMode(platform::db::ConnectMode::Read);
         reader->open(database);
         aWhileLater();
-        beacon::testing::ReconnectShare(c.error);
+        dropShare(c, database);
         EXPECT_NO_THROW(reader->backupTo(copy));
         reader->close();
         EXPECT_EQ(ask(copy, "SELECT count(*) FROM PATIENT"), "10");
-        beacon::testing::ReconnectShare(c.error);
+        dropShare(c, database);
         EXPECT_NO_THROW(server()->execute("DELETE FROM PATIENT WHERE PatientID = 'P1'"));
         EXPECT_EQ(ask(database, "SELECT count(*) FROM PATIENT"), "9");
-        beacon::testing::ReconnectShare(c.error);
+        dropShare(c, database);
         close();
         EXPECT_FALSE(std::filesystem::exists(record));
         EXPECT_FALSE(std::filesystem::exists(database + "-journal"));
@@ -993,10 +1005,103 @@ TEST_P(ShareReconnected, ABackupADeleteAndExitGoOn)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShareReconnected,
-                         ::testing::Values(Reconnect{"EIO", EIO, false}, Reconnect{"ENOTCONN", ENOTCONN, false},
-                                           Reconnect{"ESTALE", ESTALE, false},
-                                           Reconnect{"TakenMeanwhile", EIO, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The share mounted anew while the holder idles, with the file in the
+// database's place and the record as each case has them. Where the record is
+// still the holder's own and the file is the database it last saw, a read
+// (the Patient List) and a save go on, and Exit removes the record. A file
+// that differs (a copy from before the last save, another program's change
+// meanwhile) is never taken: each step is refused and tells the clinic to
+// start Beacon again, nothing is written, and Exit still removes the record.
+// A record removed or replaced meanwhile is told as the hold lost.
+enum class AtThePlace { TheDatabase, AnOlderCopy, ChangedMeanwhile };
+enum class RecordThen { Kept, Removed, Replaced };
+struct MountedAnew {
+    const char* name;
+    AtThePlace file;
+    RecordThen record;
+};
+
+class ShareMountedAnew : private FaultableFilesFirst,
+                         public WorkstationsOnOneShare,
+                         public ::testing::WithParamInterface<MountedAnew> {};
+
+TEST_P(ShareMountedAnew, TheHolderGoesOnOnlyOnTheDatabaseItHeld)
+{
+    const MountedAnew c = GetParam();
+    beacon::testing::InFreshProcess([&] {
+        const std::string database = install.DatabasePath();
+        ASSERT_EQ(open(), S_OK);
+        auto connection = server();
+        addPatients(*connection, "P", 10);
+        const std::string older = bytesOf(database);
+        addPatients(*connection, "Q", 10);
+        aWhileLater();
+        platform::db::HolderRecord other;
+        if (c.record != RecordThen::Kept) other = takeRecordAway(c.record == RecordThen::Replaced);
+        beacon::testing::MountShareAnew(std::filesystem::path(database).parent_path().string(), ENOTCONN);
+        if (c.file == AtThePlace::AnOlderCopy) putBytes(database, older);
+        if (c.file == AtThePlace::ChangedMeanwhile)
+            putBytes(database, laterState(bytesOf(database), "INSERT INTO PATIENT (PatientID, LastName) VALUES ('T', 'T')"));
+        const std::string atThePlace = bytesOf(database);
+        const bool goesOn = c.file == AtThePlace::TheDatabase && c.record == RecordThen::Kept;
+        const char* refusal = c.record != RecordThen::Kept ? "no longer held by this program" : "Start Beacon again";
+        const std::vector<std::function<void()>> steps{
+            [&] {
+                auto rs = platform::db::Recordset::create();
+                rs->open("SELECT count(*) FROM PATIENT", connection, platform::db::CursorType::Static,
+                         platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+                EXPECT_EQ(rs->field(0).value().toInt64(), 20);
+            },
+            [&] { connection->execute(kInsertAlone); },
+            [&] { addPatients(*connection, "R", 5); },
+        };
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            try {
+                steps[step]();
+                EXPECT_TRUE(goesOn);
+            } catch (const platform::db::DbError& e) {
+                EXPECT_FALSE(goesOn) << e.what();
+                EXPECT_NE(std::string(e.what()).find(refusal), std::string::npos) << e.what();
+                while (connection->transactionLevel() > 0) connection->rollbackTrans();
+            }
+        }
+        if (goesOn) {
+            EXPECT_EQ(patients(), 26);
+        } else {
+            EXPECT_TRUE(bytesOf(database) == atThePlace) << "written: " << stateOf(database);
+        }
+        close();
+        EXPECT_FALSE(std::filesystem::exists(database + "-journal"));
+        EXPECT_EQ(std::filesystem::exists(record), c.record == RecordThen::Replaced);
+        if (c.record == RecordThen::Replaced) {
+            EXPECT_EQ(recordText(), other.text());
+        }
+        if (!goesOn) {
+            EXPECT_TRUE(bytesOf(database) == atThePlace) << "written at Exit: " << stateOf(database);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareMountedAnew,
+    ::testing::Values(MountedAnew{"TheDatabase", AtThePlace::TheDatabase, RecordThen::Kept},
+                      MountedAnew{"AnOlderCopy", AtThePlace::AnOlderCopy, RecordThen::Kept},
+                      MountedAnew{"ChangedMeanwhile", AtThePlace::ChangedMeanwhile, RecordThen::Kept},
+                      MountedAnew{"RecordRemoved", AtThePlace::TheDatabase, RecordThen::Removed},
+                      MountedAnew{"RecordReplaced", AtThePlace::TheDatabase, RecordThen::Replaced}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using beacon::testing::DroppedLocks;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareReconnected,
+    ::testing::Values(Reconnect{"EIO", EIO, false}, Reconnect{"ENOTCONN", ENOTCONN, false},
+                      Reconnect{"ESTALE", ESTALE, false}, Reconnect{"TakenMeanwhile", EIO, true},
+                      Reconnect{"UnlockRefused", EIO, false, DroppedLocks::UnlockRefused},
+                      Reconnect{"LocksRefused", ENOTCONN, false, DroppedLocks::Refused},
+                      Reconnect{"MountedAnew", ENOTCONN, false, DroppedLocks::Kept, true},
+                      Reconnect{"MountedAnewUnlockRefused", ESTALE, false, DroppedLocks::UnlockRefused, true},
+                      Reconnect{"MountedAnewTakenMeanwhile", EIO, true, DroppedLocks::Refused, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

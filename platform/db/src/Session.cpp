@@ -156,6 +156,16 @@ Error lostHoldError(int nativeError, const std::string& source, int unreadable)
     return lost;
 }
 
+Error unprovenFileError(int nativeError, const std::string& source)
+{
+    Error unproven{kErrEngine, nativeError,
+                   "The database file was opened anew after its share was mounted again, but it cannot be proven to "
+                   "be the database this program held: what it holds differs from what this program last saw of "
+                   "it. Nothing of this was stored. Start Beacon again.",
+                   source};
+    return unproven;
+}
+
 void throwSqlite(sqlite3* handle, int rc, const std::string& source)
 {
     const int extended = handle ? sqlite3_extended_errcode(handle) : rc;
@@ -553,6 +563,7 @@ std::vector<std::shared_ptr<DatabaseHold>> Session::holds() const
 
 bool Session::askHolds(bool (DatabaseHold::*ask)())
 {
+    refusedUnproven_ = false;
     for (const auto& hold : holds()) {
         if (!((*hold).*ask)()) {
             refusedUnreadable_ = hold->unreadable();
@@ -571,6 +582,12 @@ bool Session::mayTouchWithinMoment() { return askHolds(&DatabaseHold::stillOursW
 bool Session::held() { return !holds().empty(); }
 
 bool Session::mayReopen() { return askHolds(&DatabaseHold::stillOurs); }
+
+void Session::refuseUnproven()
+{
+    refusedUnproven_ = true;
+    refused_ = true;
+}
 
 void Session::doubt()
 {
