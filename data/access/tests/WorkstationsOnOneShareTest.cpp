@@ -29,6 +29,7 @@
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/HolderRecord.h"
+#include "platform/db/RefusalLog.h"
 #include "platform/sys/FileFaults.h"
 #include "testing/DatabaseFileFaults.h"
 #include "testing/FileCallFaults.h"
@@ -1012,7 +1013,11 @@ TEST_P(ShareReconnected, ABackupADeleteAndExitGoOn)
 // that differs (a copy from before the last save, another program's change
 // meanwhile) is never taken: each step is refused and tells the clinic to
 // start Beacon again, nothing is written, and Exit still removes the record.
-// A record removed or replaced meanwhile is told as the hold lost.
+// A record removed or replaced meanwhile is told as the hold lost. Each
+// refusal of a file not proven is told to the log of refusals, naming the
+// file.
+std::vector<std::string> refusalsTold;
+
 enum class AtThePlace { TheDatabase, AnOlderCopy, ChangedMeanwhile };
 enum class RecordThen { Kept, Removed, Replaced };
 struct MountedAnew {
@@ -1044,6 +1049,10 @@ TEST_P(ShareMountedAnew, TheHolderGoesOnOnlyOnTheDatabaseItHeld)
             putBytes(database, laterState(bytesOf(database), "INSERT INTO PATIENT (PatientID, LastName) VALUES ('T', 'T')"));
         const std::string atThePlace = bytesOf(database);
         const bool goesOn = c.file == AtThePlace::TheDatabase && c.record == RecordThen::Kept;
+        const bool unproven = c.file != AtThePlace::TheDatabase && c.record == RecordThen::Kept;
+        platform::db::setRefusalLog([](const platform::db::Error& refusal) {
+            refusalsTold.push_back(refusal.source + " - " + refusal.description);
+        });
         const char* refusal = c.record != RecordThen::Kept ? "no longer held by this program" : "Start Beacon again";
         const std::vector<std::function<void()>> steps{
             [&] {
@@ -1063,8 +1072,18 @@ TEST_P(ShareMountedAnew, TheHolderGoesOnOnlyOnTheDatabaseItHeld)
             } catch (const platform::db::DbError& e) {
                 EXPECT_FALSE(goesOn) << e.what();
                 EXPECT_NE(std::string(e.what()).find(refusal), std::string::npos) << e.what();
+                EXPECT_EQ(e.systemError(), unproven ? platform::db::kNotProvenCause : ERROR_SHARING_VIOLATION);
                 while (connection->transactionLevel() > 0) connection->rollbackTrans();
             }
+        }
+        platform::db::setRefusalLog(nullptr);
+        if (unproven)
+            EXPECT_GE(refusalsTold.size(), steps.size());
+        else
+            EXPECT_EQ(refusalsTold.size(), 0u);
+        for (const std::string& told : refusalsTold) {
+            EXPECT_NE(told.find(database), std::string::npos) << told;
+            EXPECT_NE(told.find("cannot be proven"), std::string::npos) << told;
         }
         if (goesOn) {
             EXPECT_EQ(patients(), 26);

@@ -13,6 +13,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseHold.h"
+#include "platform/db/RefusalLog.h"
 #include "platform/db/src/JournalWatch.h"
 #include "platform/db/src/RowCells.h"
 #include "platform/sys/Files.h"
@@ -163,6 +164,7 @@ Error unprovenFileError(int nativeError, const std::string& source)
                    "be the database this program held: what it holds differs from what this program last saw of "
                    "it. Nothing of this was stored. Start Beacon again.",
                    source};
+    unproven.systemError = kNotProvenCause;
     return unproven;
 }
 
@@ -587,6 +589,8 @@ void Session::refuseUnproven()
 {
     refusedUnproven_ = true;
     refused_ = true;
+    const char* file = sqlite3_db_filename(db_, "main");
+    tellRefusal(unprovenFileError(GuardedFiles::kRefused, std::string("the database file '") + (file ? file : "") + "'"));
 }
 
 void Session::doubt()

@@ -173,6 +173,9 @@ bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source);
 // Tells the log of unsynced commits set (UnsyncedCommits.h), if any.
 void tellUnsyncedCommit(const Error& note);
 
+// Tells the log of refusals set (RefusalLog.h), if any.
+void tellRefusal(const Error& refusal);
+
 // Finalises the statements kept for reuse on `db`; called before it closes.
 void dropCachedStatements(sqlite3* db);
 
