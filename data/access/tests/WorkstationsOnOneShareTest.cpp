@@ -718,6 +718,45 @@ void runStep(StepKind step, platform::db::Connection& connection)
     }
 }
 
+// Runs `step` on `connection` with `meet` run as it makes its `stage`th
+// file call (counted from 1: the database's for a delete or an import,
+// every call in the data folder `folder` for Exit); Exit ends the broker by
+// `close`. The step's error, or "" where it was told done.
+std::string runStepMeeting(StepKind step, std::shared_ptr<platform::db::Connection>& connection, int stage,
+                           const std::string& database, const std::string& folder, const std::function<void()>& meet,
+                           const std::function<void()>& close)
+{
+    int calls = 0;
+    try {
+        const platform::sys::ScopedFileFault network(
+            [&](platform::sys::FileOperation operation, const std::string& from, const std::string& to) {
+                const bool counted = step == StepKind::Exit
+                                         ? from.rfind(folder, 0) == 0 || to.rfind(folder, 0) == 0
+                                         : operation != platform::sys::FileOperation::Read && from.rfind(database, 0) == 0;
+                if (counted && ++calls == stage) meet();
+                return DWORD{ERROR_SUCCESS};
+            });
+        runStep(step, *connection);
+        if (step == StepKind::Exit) {
+            connection.reset();
+            close();
+        }
+        return "";
+    } catch (const platform::db::DbError& e) {
+        return e.what()[0] ? e.what() : "failed";
+    }
+}
+
+// The database the steps are taken on: 100 patients, 50 readings of P7.
+void addPatientsAndReadings(platform::db::Connection& connection)
+{
+    addPatients(connection, "P", 100);
+    for (int i = 0; i < 50; ++i)
+        connection.execute("INSERT INTO PARAMETER_DATA (InternalPatientID, MeasCategory, ParamValue) "
+                           "SELECT InternalPatientID, 1, ? FROM PATIENT WHERE PatientID = 'P7'",
+                           {platform::db::Value(90.0 + i)});
+}
+
 // ... a while after the holder's last sure sign, before a step and at each
 // of its file calls (the database's for a delete or an import, every call in
 // the data folder for Exit), while another workstation puts the holder's
@@ -733,11 +772,7 @@ TEST_P(RecordTakenDuring, NothingMoreOfTheStepIsWritten)
         const std::string journal = database + "-journal";
         const std::string folder = record.parent_path().string();
         ASSERT_EQ(open(), S_OK);
-        addPatients(*server(), "P", 100);
-        for (int i = 0; i < 50; ++i)
-            server()->execute("INSERT INTO PARAMETER_DATA (InternalPatientID, MeasCategory, ParamValue) "
-                              "SELECT InternalPatientID, 1, ? FROM PATIENT WHERE PatientID = 'P7'",
-                              {platform::db::Value(90.0 + i)});
+        addPatientsAndReadings(*server());
         close();
         const std::string before = bytesOf(database);
         const std::string saved = laterState(
@@ -757,29 +792,11 @@ TEST_P(RecordTakenDuring, NothingMoreOfTheStepIsWritten)
                 taken = true;
             };
             if (stage == 0) otherWorkstationWrites();
-            int calls = 0;
-            bool told = true;
-            try {
-                const platform::sys::ScopedFileFault network([&](platform::sys::FileOperation operation,
-                                                                 const std::string& from, const std::string& to) {
-                    const bool counted =
-                        c.step == StepKind::Exit
-                            ? from.rfind(folder, 0) == 0 || to.rfind(folder, 0) == 0
-                            : operation != platform::sys::FileOperation::Read && from.rfind(database, 0) == 0;
-                    if (counted && ++calls == stage) otherWorkstationWrites();
-                    return DWORD{ERROR_SUCCESS};
-                });
-                runStep(c.step, *connection);
-                if (c.step == StepKind::Exit) {
-                    connection.reset();
-                    close();
-                }
-            } catch (const platform::db::DbError& e) {
-                told = false;
-                if (taken) {
-                    EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos)
-                        << e.what();
-                }
+            const std::string error =
+                runStepMeeting(c.step, connection, stage, database, folder, otherWorkstationWrites, [&] { close(); });
+            const bool told = error.empty();
+            if (!told && taken) {
+                EXPECT_NE(error.find("no longer held by this program"), std::string::npos) << error;
             }
             if (taken) {
                 if (c.step != StepKind::Exit) {
@@ -1109,6 +1126,105 @@ INSTANTIATE_TEST_SUITE_P(
                       MountedAnew{"ChangedMeanwhile", AtThePlace::ChangedMeanwhile, RecordThen::Kept},
                       MountedAnew{"RecordRemoved", AtThePlace::TheDatabase, RecordThen::Removed},
                       MountedAnew{"RecordReplaced", AtThePlace::TheDatabase, RecordThen::Replaced}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The share mounted anew, its client refusing the unlock of a handle
+// opened before, while the holder idles and at each file call of a delete,
+// an import by hand and Exit (every call in the data folder), a while after
+// its last sure sign, the record kept, removed or replaced meanwhile: what
+// the step told is what is stored (read as another program reads it, which
+// puts a journal left back); while the record is the holder's own a later
+// save is stored, else refused; the database stays whole; Exit removes the
+// record where it is the holder's, and another's stays.
+struct MountedDuring {
+    const char* name;
+    StepKind step;
+    RecordThen record;
+};
+
+class ShareMountedAnewDuring : private FaultableFilesFirst,
+                               public WorkstationsOnOneShare,
+                               public ::testing::WithParamInterface<MountedDuring> {};
+
+TEST_P(ShareMountedAnewDuring, WhatIsToldIsWhatIsStored)
+{
+    const MountedDuring c = GetParam();
+    beacon::testing::InFreshProcess([&] {
+        const std::string database = install.DatabasePath();
+        const std::string folder = record.parent_path().string();
+        const auto rows = [&] {
+            return ask(database, "SELECT count(*) FROM PATIENT") + ":" +
+                   ask(database, "SELECT count(*) FROM PARAMETER_DATA");
+        };
+        ASSERT_EQ(open(), S_OK);
+        addPatientsAndReadings(*server());
+        close();
+        const std::string before = bytesOf(database);
+        const std::string atStart = rows();
+        const bool kept = c.record == RecordThen::Kept;
+        const bool replaced = c.record == RecordThen::Replaced;
+        int stage = 0; // 0: while idle, before the step
+        for (bool dropped = true; dropped; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            dropped = false;
+            ASSERT_EQ(open(), S_OK);
+            auto connection = server();
+            platform::db::HolderRecord other;
+            const auto mountAnew = [&] {
+                aWhileLater();
+                if (!kept) other = takeRecordAway(replaced);
+                beacon::testing::MountShareAnew(folder, EIO, beacon::testing::DroppedLocks::UnlockRefused);
+                dropped = true;
+            };
+            if (stage == 0) mountAnew();
+            const std::string error =
+                runStepMeeting(c.step, connection, stage, database, folder, mountAnew, [&] { close(); });
+            const bool told = error.empty();
+            // Dropped while idle, the step meets the record gone first; at a
+            // call, it may meet the dropped handle first.
+            if (!told && !kept && stage == 0) {
+                EXPECT_NE(error.find("no longer held by this program"), std::string::npos) << error;
+            }
+            const bool taken = dropped && !kept;
+            if (c.step != StepKind::Exit) {
+                EXPECT_EQ(rows() != atStart, told) << rows();
+                const std::string stored = rows();
+                bool later = true;
+                try {
+                    connection->execute(kInsertAlone);
+                } catch (const platform::db::DbError& e) {
+                    later = false;
+                    EXPECT_TRUE(taken) << e.what();
+                }
+                EXPECT_EQ(later, !taken);
+                EXPECT_EQ(rows() != stored, later);
+                connection.reset();
+                close();
+            }
+            EXPECT_TRUE(told || c.step != StepKind::Exit);
+            EXPECT_EQ(ask(database, "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(std::filesystem::exists(record), taken && replaced);
+            if (taken && replaced) {
+                EXPECT_EQ(recordText(), other.text());
+            }
+            beacon::testing::ReconnectShare(0);
+            putBack(before);
+            if (HasFailure()) break;
+        }
+        EXPECT_GT(stage, 4);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareMountedAnewDuring,
+    ::testing::Values(MountedDuring{"DeletePatientKept", StepKind::DeletePatient, RecordThen::Kept},
+                      MountedDuring{"DeletePatientReplaced", StepKind::DeletePatient, RecordThen::Replaced},
+                      MountedDuring{"DeleteReadingKept", StepKind::DeleteReading, RecordThen::Kept},
+                      MountedDuring{"DeleteReadingRemoved", StepKind::DeleteReading, RecordThen::Removed},
+                      MountedDuring{"ImportByHandKept", StepKind::ImportByHand, RecordThen::Kept},
+                      MountedDuring{"ImportByHandRemoved", StepKind::ImportByHand, RecordThen::Removed},
+                      MountedDuring{"ExitKept", StepKind::Exit, RecordThen::Kept},
+                      MountedDuring{"ExitReplaced", StepKind::Exit, RecordThen::Replaced}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using beacon::testing::DroppedLocks;
