@@ -1026,7 +1026,7 @@ TEST_P(ShareReconnected, ABackupADeleteAndExitGoOn)
 // The share mounted anew while the holder idles, with the file in the
 // database's place and the record as each case has them. Where the record is
 // still the holder's own and the file is the database it last saw, a read
-// (the Patient List) and a save go on, and Exit removes the record. A file
+// (the Patient List), saves and a backup go on, and Exit removes the record. A file
 // that differs (a copy from before the last save, another program's change
 // meanwhile) is never taken: each step is refused and tells the clinic to
 // start Beacon again, nothing is written, and Exit still removes the record.
@@ -1080,6 +1080,14 @@ TEST_P(ShareMountedAnew, TheHolderGoesOnOnlyOnTheDatabaseItHeld)
             },
             [&] { connection->execute(kInsertAlone); },
             [&] { addPatients(*connection, "R", 5); },
+            [&] {
+                // A backup's reading connection of its own, opened by the name.
+                auto reader = platform::db::Connection::create();
+                reader->setMode(platform::db::ConnectMode::Read);
+                reader->open(database);
+                reader->backupTo(install.Root() + "/copy.db");
+                EXPECT_EQ(ask(install.Root() + "/copy.db", "SELECT count(*) FROM PATIENT"), "26");
+            },
         };
         for (std::size_t step = 0; step < steps.size(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step));

@@ -40,7 +40,8 @@ struct File {
     // place of the one that follows this struct).
     int flags;
     LastSeen::Identity identity;
-    bool seen; // counted among the handles on that file (LastSeen)
+    bool seen;    // counted among the handles on that file (LastSeen)
+    bool checked; // proven on the database the process has open by its name (continuesOnOpen)
     sqlite3_file* reopened;
     // A call on the main file failed as on a handle the share's client
     // dropped when it reconnected (handleDropped), or one on another file
@@ -230,10 +231,34 @@ int openAnew(sqlite3_file* f, int keep)
     if (file->reopened) sqlite3_free(file->reopened);
     file->reopened = fresh;
     file->identity = after;
+    file->checked = true;
     file->level = keep;
     file->stale = false;
     file->dropsSeen = seen;
     return SQLITE_OK;
+}
+
+// Whether the main file `f`, opened by its name and guarded by a hold, is
+// on the database the process has open by that name, before its first
+// transaction (LastSeen::continuesOnOpen): a file opened after the share
+// was mounted anew is proven so by what it holds, as one opened anew is.
+// Where it is not, the guard is told (refuseUnproven).
+bool provenOnOpen(sqlite3_file* f)
+{
+    File* file = Layer::Of(f);
+    FileGuard* guard = file->guard.load();
+    if (file->checked || !file->seen || !guard || !guard->held()) return true;
+    unsigned char header[LastSeen::kHeaderSize] = {};
+    sqlite3_int64 size = -1;
+    if (down<&sqlite3_io_methods::xRead>(f, header, LastSeen::kHeaderSize, sqlite3_int64{0}) != SQLITE_OK ||
+        down<&sqlite3_io_methods::xFileSize>(f, &size) != SQLITE_OK)
+        return true; // its own calls answer for it
+    if (!LastSeen::continuesOnOpen(file->path, file->identity, header, size)) {
+        guard->refuseUnproven();
+        return false;
+    }
+    file->checked = true;
+    return true;
 }
 
 // A read `rc` of a main file that failed on a dropped handle is made again
@@ -323,6 +348,7 @@ int Lock(sqlite3_file* f, int level)
     const bool begins = level == SQLITE_LOCK_SHARED && !file->mapped;
     if (begins && (file->stale || file->dropsSeen != drops.load()))
         if (openAnew(f, SQLITE_LOCK_NONE) == GuardedFiles::kRefused) return GuardedFiles::kRefused;
+    if (begins && !provenOnOpen(f)) return GuardedFiles::kRefused;
     if (FileGuard* guard = file->guard.load()) {
         if (level == SQLITE_LOCK_SHARED && !guard->mayTouchWithinMoment()) return GuardedFiles::kRefused;
         if (level == SQLITE_LOCK_EXCLUSIVE && file->level == SQLITE_LOCK_SHARED && !guard->mayTouch())
@@ -403,6 +429,7 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
     file->flags = flags;
     file->identity = {};
     file->seen = false;
+    file->checked = false;
     file->reopened = nullptr;
     file->stale = false;
     file->dropsSeen = drops.load();

@@ -55,6 +55,27 @@ void writes(Seen& s)
     s.writing = true;
 }
 
+// Whether a file whose header and size are `header` and `size` continues
+// what `last` saw: as it saw it last, or before the first write of a
+// transaction not ended (its journal put back since).
+bool continues(const Seen& last, const unsigned char* header, sqlite3_int64 size)
+{
+    return last.now.is(header, size) || (last.writing && last.before.is(header, size));
+}
+
+// `target`, a file that continues `last` with that header and size, is
+// proven the same database from then on.
+void prove(Seen& target, const Seen& last, const unsigned char* header, sqlite3_int64 size)
+{
+    const bool writing = last.writing && last.now.is(header, size);
+    if (writing) target.before = last.before;
+    target.writing = writing;
+    std::memcpy(target.now.header, header, LastSeen::kHeaderSize);
+    target.now.known.set();
+    target.now.size = size;
+    target.proven = true;
+}
+
 void leave(const std::string& path, LastSeen::Identity file)
 {
     const auto it = seen().find(keyOf(path, file));
@@ -130,17 +151,29 @@ bool LastSeen::movedOnto(const std::string& path, Identity was, Identity now, co
     std::lock_guard lock(seenMutex);
     Seen* onto = entry(path, now);
     const Seen* last = onto && onto->proven ? onto : entry(path, was);
-    if (!last || !(last->now.is(header, size) || (last->writing && last->before.is(header, size)))) return false;
-    Seen& target = seen()[keyOf(path, now)];
-    const bool writing = last->writing && last->now.is(header, size);
-    if (writing) target.before = last->before;
-    target.writing = writing;
-    std::memcpy(target.now.header, header, kHeaderSize);
-    target.now.known.set();
-    target.now.size = size;
-    target.proven = true;
-    ++target.handles;
+    if (!last || !continues(*last, header, size)) return false;
+    prove(seen()[keyOf(path, now)], *last, header, size);
+    ++entry(path, now)->handles;
     leave(path, was);
+    return true;
+}
+
+bool LastSeen::continuesOnOpen(const std::string& path, Identity file, const unsigned char* header,
+                               sqlite3_int64 size)
+{
+    std::lock_guard lock(seenMutex);
+    Seen* own = entry(path, file);
+    if (!own || own->proven) return true;
+    const Seen* continued = nullptr;
+    bool others = false;
+    for (auto it = seen().lower_bound({path, 0, 0}); it != seen().end() && std::get<0>(it->first) == path; ++it) {
+        if (&it->second == own) continue;
+        others = true;
+        if (!continued && continues(it->second, header, size)) continued = &it->second;
+    }
+    if (!others) return true;
+    if (!continued) return false;
+    prove(*own, *continued, header, size);
     return true;
 }
 

@@ -47,6 +47,14 @@ public:
     // `now` from then on.
     static bool movedOnto(const std::string& path, Identity was, Identity now, const unsigned char* header,
                           sqlite3_int64 size);
+    // A handle opened by `path` on `file`, whose header and size are
+    // `header` and `size`, before its first transaction: whether it is on
+    // the database the process has open by that name. Yes where no other
+    // file of that name is open here, or `file` was proven so; else where
+    // it continues what the process last saw of one of them (as movedOnto),
+    // which proves `file` so.
+    static bool continuesOnOpen(const std::string& path, Identity file, const unsigned char* header,
+                                sqlite3_int64 size);
 };
 
 } // namespace platform::db::detail

@@ -523,8 +523,10 @@ bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source)
 namespace {
 
 // The holds guarding each database file of the process, by the file's
-// identity (a session's key without its mode): every session on the file
-// asks them, whoever gave them.
+// identity (a session's key without its mode) and by its name: every
+// session on the file asks them, whoever gave them, and so does a session
+// opened by that name on the file it gives after the share was mounted
+// anew (new numbers).
 std::mutex holdsMutex;
 std::map<std::string, std::vector<std::shared_ptr<DatabaseHold>>>& holdsByFile()
 {
@@ -536,30 +538,40 @@ std::string fileOfKey(const std::string& key) { return key.substr(0, key.rfind('
 
 } // namespace
 
+std::vector<std::string> Session::holdKeys() const
+{
+    const char* name = sqlite3_db_filename(db_, "main");
+    return {fileOfKey(key_), std::string("name:") + (name ? name : "")};
+}
+
 void Session::guardCommits(const std::shared_ptr<DatabaseHold>& hold)
 {
     std::lock_guard lock(holdsMutex);
-    holdsByFile()[fileOfKey(key_)].push_back(hold);
+    for (const std::string& key : holdKeys()) holdsByFile()[key].push_back(hold);
 }
 
 void Session::unguardCommits(const std::shared_ptr<DatabaseHold>& hold)
 {
     std::lock_guard lock(holdsMutex);
-    const auto file = holdsByFile().find(fileOfKey(key_));
-    if (file == holdsByFile().end()) return;
-    auto& holds = file->second;
-    if (const auto it = std::find(holds.begin(), holds.end(), hold); it != holds.end()) holds.erase(it);
-    if (holds.empty()) holdsByFile().erase(file);
+    for (const std::string& key : holdKeys()) {
+        const auto file = holdsByFile().find(key);
+        if (file == holdsByFile().end()) continue;
+        auto& holds = file->second;
+        if (const auto it = std::find(holds.begin(), holds.end(), hold); it != holds.end()) holds.erase(it);
+        if (holds.empty()) holdsByFile().erase(file);
+    }
 }
 
 std::vector<std::shared_ptr<DatabaseHold>> Session::holds() const
 {
     std::vector<std::shared_ptr<DatabaseHold>> distinct;
     std::lock_guard lock(holdsMutex);
-    const auto file = holdsByFile().find(fileOfKey(key_));
-    if (file == holdsByFile().end()) return distinct;
-    for (const auto& hold : file->second)
-        if (std::find(distinct.begin(), distinct.end(), hold) == distinct.end()) distinct.push_back(hold);
+    for (const std::string& key : holdKeys()) {
+        const auto file = holdsByFile().find(key);
+        if (file == holdsByFile().end()) continue;
+        for (const auto& hold : file->second)
+            if (std::find(distinct.begin(), distinct.end(), hold) == distinct.end()) distinct.push_back(hold);
+    }
     return distinct;
 }
 

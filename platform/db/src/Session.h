@@ -140,8 +140,10 @@ private:
     std::atomic<bool> refused_{false};
     std::atomic<int> refusedUnreadable_{0}; // why the record could not be read then, or 0
     std::atomic<bool> refusedUnproven_{false}; // the file opened anew was not proven the database
-    // The holds guarding the session's file, distinct.
+    // The holds guarding the session's file, distinct, and the keys they are
+    // kept by for it (its identity, its name).
     std::vector<std::shared_ptr<DatabaseHold>> holds() const;
+    std::vector<std::string> holdKeys() const;
     // What each distinct hold answers (`ask`), noted as the guard's last answer.
     bool askHolds(bool (DatabaseHold::*ask)());
 };
