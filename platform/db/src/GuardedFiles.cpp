@@ -230,8 +230,8 @@ int openAnew(sqlite3_file* f, int keep)
     old->pMethods->xClose(old);
     if (file->reopened) sqlite3_free(file->reopened);
     file->reopened = fresh;
+    if (!(after == file->identity)) file->checked = true; // proven by continuesDatabase
     file->identity = after;
-    file->checked = true;
     file->level = keep;
     file->stale = false;
     file->dropsSeen = seen;
