@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "platform/db/LayeredFile.h"
 #include "platform/sys/FileFaults.h"
@@ -43,6 +45,7 @@ sqlite3_file* Real(sqlite3_file* file) { return Layer::Below(file); }
 std::atomic<std::uint64_t> opens{0};
 std::atomic<std::uint64_t> droppedUpTo{0};
 std::atomic<int> droppedError{0};
+std::atomic<DroppedLocks> droppedLocks{DroppedLocks::Kept};
 
 bool Dropped(sqlite3_file* f)
 {
@@ -167,6 +170,7 @@ int FileControl(sqlite3_file* f, int op, void* arg)
 int Lock(sqlite3_file* f, int level)
 {
     if (const int err = CallFault(f, DatabaseCall::Lock, level)) return LockFailure(err);
+    if (Dropped(f) && droppedLocks.load() == DroppedLocks::Refused) return SQLITE_IOERR_LOCK;
     return Real(f)->pMethods->xLock(Real(f), level);
 }
 
@@ -178,6 +182,7 @@ int CheckReservedLock(sqlite3_file* f, int* out)
 
 int Unlock(sqlite3_file* f, int level)
 {
+    if (Dropped(f) && droppedLocks.load() != DroppedLocks::Kept) return SQLITE_IOERR_UNLOCK;
     const int err = CallFault(f, DatabaseCall::Unlock, level);
     const int rc = Real(f)->pMethods->xUnlock(Real(f), level);
     if (err != 0) return level == SQLITE_LOCK_SHARED ? SQLITE_IOERR_RDLOCK : SQLITE_IOERR_UNLOCK;
@@ -268,10 +273,25 @@ const char* DatabaseCallName(DatabaseCall call)
     return "?";
 }
 
-void ReconnectShare(int error)
+void ReconnectShare(int error, DroppedLocks locks)
 {
     droppedUpTo = opens.load();
+    droppedLocks = locks;
     droppedError = error;
+}
+
+void MountShareAnew(const std::string& folder, int error, DroppedLocks locks)
+{
+    ReconnectShare(error, locks);
+    std::vector<std::filesystem::directory_entry> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry);
+    for (const auto& file : files) {
+        const std::filesystem::path anew = file.path().string() + ".mounted-anew";
+        std::filesystem::copy_file(file.path(), anew, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(anew, file.status().permissions());
+        std::filesystem::rename(anew, file.path());
+    }
 }
 
 void UseFaultableDatabaseFiles()

@@ -73,15 +73,26 @@ public:
     ScopedDatabaseCallFault& operator=(const ScopedDatabaseCallFault&) = delete;
 };
 
+// What a share's client answers to the lock calls of a handle opened
+// before it dropped its connection: it keeps them (the locks are this
+// workstation's own and hold), refuses each unlock, or refuses each lock
+// and unlock (an I/O error, the errno `error` of ReconnectShare).
+enum class DroppedLocks { Kept, UnlockRefused, Refused };
+
 // The share's client drops its connection and reconnects by itself, as a
 // share mounted to reconnect does: from now on every database file the
 // process opened before (a main file or a journal) answers each read,
 // write, sync, cut and size with an I/O error whose errno (the engine's
-// SQLITE_FCNTL_LAST_ERRNO) is `error`, until it is closed; the files opened
-// anew by their names answer. Locks are this workstation's own and hold.
-// 0 makes every handle answer again. Process-wide; the tests' file layer
-// must lie below the program's for the program to see it
-// (UseFaultableDatabaseFiles before the first database is opened).
-void ReconnectShare(int error);
+// SQLITE_FCNTL_LAST_ERRNO) is `error`, and its lock calls as `locks` says,
+// until it is closed; the files opened anew by their names answer. 0 makes
+// every handle answer again. Process-wide; the tests' file layer must lie
+// below the program's for the program to see it (UseFaultableDatabaseFiles
+// before the first database is opened).
+void ReconnectShare(int error, DroppedLocks locks = DroppedLocks::Kept);
+
+// As ReconnectShare, and the share is mounted anew at the same place (by
+// hand or by an automounter): each file in `folder` is then another file
+// to the system (new numbers) with the same content.
+void MountShareAnew(const std::string& folder, int error, DroppedLocks locks = DroppedLocks::Kept);
 
 } // namespace beacon::testing

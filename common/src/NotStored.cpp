@@ -1,6 +1,7 @@
 #include "VelUtilities/NotStored.h"
 
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "platform/db/RefusalLog.h"
 #include "platform/sys/WinError.h"
 
 namespace not_stored {
@@ -56,6 +57,7 @@ std::uint32_t Message(What what, DWORD cause)
     case ERROR_PATH_NOT_FOUND:
     case ERROR_NOT_READY: told = messages.placeGone; break;
     case ERROR_WRITE_PROTECT: told = messages.writeProtected; break;
+    case platform::db::kNotProvenCause: return MSG_DATABASE_NOT_PROVEN;
     case ERROR_ACCESS_DENIED: told = messages.denied; break;
     default: break;
     }

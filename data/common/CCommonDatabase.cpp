@@ -10,6 +10,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/ReadForward.h"
+#include "platform/db/RefusalLog.h"
 #include "platform/db/UnsyncedCommits.h"
 
 namespace {
@@ -97,16 +98,29 @@ void logUnsyncedCommit(const platform::db::Error& note)
                                     ("in " + note.source + " - " + note.description).c_str());
 }
 
-// This module's log of such commits is taken back when the module is
-// unloaded: the database layer, shared by every module, never calls into
-// one that is gone.
-struct UnsyncedCommitLogGuard {
-    ~UnsyncedCommitLogGuard()
+// A step refused because the database file could not be proven the one in
+// use: its cause and the file, logged.
+void logRefusal(const platform::db::Error& refusal)
+{
+    CCommonDatabase::ReportAdoError("E_ADO_DATABASE_NOT_PROVEN", refusal.code,
+                                    ("in " + refusal.source + " - " + refusal.description).c_str());
+}
+
+// This module's logs are taken back when the module is unloaded: the
+// database layer, shared by every module, never calls into one that is gone.
+template <class Log>
+void takeBack(Log (*set)(Log), Log own)
+{
+    const Log before = set(nullptr);
+    if (before != own) set(before);
+}
+struct LayerLogsGuard {
+    ~LayerLogsGuard()
     {
-        const platform::db::UnsyncedCommitLog before = platform::db::setUnsyncedCommitLog(nullptr);
-        if (before != &logUnsyncedCommit) platform::db::setUnsyncedCommitLog(before);
+        takeBack(&platform::db::setUnsyncedCommitLog, &logUnsyncedCommit);
+        takeBack(&platform::db::setRefusalLog, &logRefusal);
     }
-} unsyncedCommitLogGuard;
+} layerLogsGuard;
 
 } // namespace
 
@@ -122,6 +136,7 @@ DWORD CCommonDatabase::AccessKey() { return state().key; }
 HRESULT CCommonDatabase::CreateConnection(int cursor)
 {
     platform::db::setUnsyncedCommitLog(&logUnsyncedCommit);
+    platform::db::setRefusalLog(&logRefusal);
     if (cursor != kClientSide && cursor != kServerSide) {
         ReportAdoError("E_ADO_COULD_NOT_CONNECT", E_ADO_COULD_NOT_CONNECT,
                        "CCommonDatabase::CreateConnection() - Invalid cursor location.");

@@ -24,6 +24,10 @@ namespace not_stored {
 // not imported, a report not printed to its file.
 enum class What { Change, Download, Backup, Restore, Export, Import, Print };
 
+// Any step refused because the database file, opened anew after its share
+// was mounted again, is not proven the one in use (platform::db::kNotProvenCause):
+// the clinic starts Beacon again.
+inline constexpr std::uint32_t MSG_DATABASE_NOT_PROVEN = 0x4F2F00EF;
 // Messages of a change not stored, by cause.
 inline constexpr std::uint32_t MSG_CHANGE_DISK_FULL = 0x4F2F00D0;
 inline constexpr std::uint32_t MSG_CHANGE_DATABASE_HELD = 0x4F2F00D1;

@@ -29,6 +29,7 @@
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/HolderRecord.h"
+#include "platform/db/RefusalLog.h"
 #include "platform/sys/FileFaults.h"
 #include "testing/DatabaseFileFaults.h"
 #include "testing/FileCallFaults.h"
@@ -743,6 +744,45 @@ void runStep(StepKind step, platform::db::Connection& connection)
     }
 }
 
+// Runs `step` on `connection` with `meet` run as it makes its `stage`th
+// file call (counted from 1: the database's for a delete or an import,
+// every call in the data folder `folder` for Exit); Exit ends the broker by
+// `close`. The step's error, or "" where it was told done.
+std::string runStepMeeting(StepKind step, std::shared_ptr<platform::db::Connection>& connection, int stage,
+                           const std::string& database, const std::string& folder, const std::function<void()>& meet,
+                           const std::function<void()>& close)
+{
+    int calls = 0;
+    try {
+        const platform::sys::ScopedFileFault network(
+            [&](platform::sys::FileOperation operation, const std::string& from, const std::string& to) {
+                const bool counted = step == StepKind::Exit
+                                         ? from.rfind(folder, 0) == 0 || to.rfind(folder, 0) == 0
+                                         : operation != platform::sys::FileOperation::Read && from.rfind(database, 0) == 0;
+                if (counted && ++calls == stage) meet();
+                return DWORD{ERROR_SUCCESS};
+            });
+        runStep(step, *connection);
+        if (step == StepKind::Exit) {
+            connection.reset();
+            close();
+        }
+        return "";
+    } catch (const platform::db::DbError& e) {
+        return e.what()[0] ? e.what() : "failed";
+    }
+}
+
+// The database the steps are taken on: 100 patients, 50 readings of P7.
+void addPatientsAndReadings(platform::db::Connection& connection)
+{
+    addPatients(connection, "P", 100);
+    for (int i = 0; i < 50; ++i)
+        connection.execute("INSERT INTO PARAMETER_DATA (InternalPatientID, MeasCategory, ParamValue) "
+                           "SELECT InternalPatientID, 1, ? FROM PATIENT WHERE PatientID = 'P7'",
+                           {platform::db::Value(90.0 + i)});
+}
+
 // ... a while after the holder's last sure sign, before a step and at each
 // of its file calls (the database's for a delete or an import, every call in
 // the data folder for Exit), while another workstation puts the holder's
@@ -758,11 +798,7 @@ TEST_P(RecordTakenDuring, NothingMoreOfTheStepIsWritten)
         const std::string journal = database + "-journal";
         const std::string folder = record.parent_path().string();
         ASSERT_EQ(open(), S_OK);
-        addPatients(*server(), "P", 100);
-        for (int i = 0; i < 50; ++i)
-            server()->execute("INSERT INTO PARAMETER_DATA (InternalPatientID, MeasCategory, ParamValue) "
-                              "SELECT InternalPatientID, 1, ? FROM PATIENT WHERE PatientID = 'P7'",
-                              {platform::db::Value(90.0 + i)});
+        addPatientsAndReadings(*server());
         close();
         const std::string before = bytesOf(database);
         const std::string saved = laterState(
@@ -782,29 +818,11 @@ TEST_P(RecordTakenDuring, NothingMoreOfTheStepIsWritten)
                 taken = true;
             };
             if (stage == 0) otherWorkstationWrites();
-            int calls = 0;
-            bool told = true;
-            try {
-                const platform::sys::ScopedFileFault network([&](platform::sys::FileOperation operation,
-                                                                 const std::string& from, const std::string& to) {
-                    const bool counted =
-                        c.step == StepKind::Exit
-                            ? from.rfind(folder, 0) == 0 || to.rfind(folder, 0) == 0
-                            : operation != platform::sys::FileOperation::Read && from.rfind(database, 0) == 0;
-                    if (counted && ++calls == stage) otherWorkstationWrites();
-                    return DWORD{ERROR_SUCCESS};
-                });
-                runStep(c.step, *connection);
-                if (c.step == StepKind::Exit) {
-                    connection.reset();
-                    close();
-                }
-            } catch (const platform::db::DbError& e) {
-                told = false;
-                if (taken) {
-                    EXPECT_NE(std::string(e.what()).find("no longer held by this program"), std::string::npos)
-                        << e.what();
-                }
+            const std::string error =
+                runStepMeeting(c.step, connection, stage, database, folder, otherWorkstationWrites, [&] { close(); });
+            const bool told = error.empty();
+            if (!told && taken) {
+                EXPECT_NE(error.find("no longer held by this program"), std::string::npos) << error;
             }
             if (taken) {
                 if (c.step != StepKind::Exit) {
@@ -968,13 +986,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The share's client drops its connection and reconnects by itself (a
-// share mounted to reconnect): every handle opened before answers with
-// `error` from then on, while the files opened anew by their names answer.
+// share mounted to reconnect), or the share is mounted anew at the same
+// place (its files then have new numbers): every handle opened before
+// answers with `error` from then on, and its lock calls as `locks` says,
+// while the files opened anew by their names answer.
 struct Reconnect {
     const char* name;
     int error;
     bool takenMeanwhile; // another workstation took the database while the connection was down
+    beacon::testing::DroppedLocks locks = beacon::testing::DroppedLocks::Kept;
+    bool mountedAnew = false;
 };
+
+void dropShare(const Reconnect& c, const std::string& database)
+{
+    if (c.mountedAnew)
+        beacon::testing::MountShareAnew(std::filesystem::path(database).parent_path().string(), c.error, c.locks);
+    else
+        beacon::testing::ReconnectShare(c.error, c.locks);
+}
 
 // The tests' file layer goes under the program's in the process the test
 // runs in (InFreshProcess), before the fixture makes the first database:
@@ -1020,7 +1050,7 @@ TEST_P(ShareReconnected, LaterSavesAreStoredWhileTheRecordIsTheHoldersOwn)
                     other = takeRecordAway(true);
                 else
                     aWhileLater();
-                beacon::testing::ReconnectShare(c.error);
+                dropShare(c, database);
                 dropped = true;
             };
             if (stage == 0) reconnect();
@@ -1105,14 +1135,14 @@ TEST_P(ShareReconnected, ABackupADeleteAndExitGoOn)
         reader->setMode(platform::db::ConnectMode::Read);
         reader->open(database);
         aWhileLater();
-        beacon::testing::ReconnectShare(c.error);
+        dropShare(c, database);
         EXPECT_NO_THROW(reader->backupTo(copy));
         reader->close();
         EXPECT_EQ(ask(copy, "SELECT count(*) FROM PATIENT"), "10");
-        beacon::testing::ReconnectShare(c.error);
+        dropShare(c, database);
         EXPECT_NO_THROW(server()->execute("DELETE FROM PATIENT WHERE PatientID = 'P1'"));
         EXPECT_EQ(ask(database, "SELECT count(*) FROM PATIENT"), "9");
-        beacon::testing::ReconnectShare(c.error);
+        dropShare(c, database);
         close();
         EXPECT_FALSE(std::filesystem::exists(record));
         EXPECT_FALSE(std::filesystem::exists(database + "-journal"));
@@ -1120,10 +1150,228 @@ TEST_P(ShareReconnected, ABackupADeleteAndExitGoOn)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShareReconnected,
-                         ::testing::Values(Reconnect{"EIO", EIO, false}, Reconnect{"ENOTCONN", ENOTCONN, false},
-                                           Reconnect{"ESTALE", ESTALE, false},
-                                           Reconnect{"TakenMeanwhile", EIO, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The share mounted anew while the holder idles, with the file in the
+// database's place and the record as each case has them. Where the record is
+// still the holder's own and the file is the database it last saw, a read
+// (the Patient List), saves and a backup go on, and Exit removes the record. A file
+// that differs (a copy from before the last save, another program's change
+// meanwhile) is never taken: each step is refused and tells the clinic to
+// start Beacon again, nothing is written, and Exit still removes the record.
+// A record removed or replaced meanwhile is told as the hold lost. Each
+// refusal of a file not proven is told to the log of refusals, naming the
+// file.
+std::vector<std::string> refusalsTold;
+
+enum class AtThePlace { TheDatabase, AnOlderCopy, ChangedMeanwhile };
+enum class RecordThen { Kept, Removed, Replaced };
+struct MountedAnew {
+    const char* name;
+    AtThePlace file;
+    RecordThen record;
+};
+
+class ShareMountedAnew : private FaultableFilesFirst,
+                         public WorkstationsOnOneShare,
+                         public ::testing::WithParamInterface<MountedAnew> {};
+
+TEST_P(ShareMountedAnew, TheHolderGoesOnOnlyOnTheDatabaseItHeld)
+{
+    const MountedAnew c = GetParam();
+    beacon::testing::InFreshProcess([&] {
+        const std::string database = install.DatabasePath();
+        ASSERT_EQ(open(), S_OK);
+        auto connection = server();
+        addPatients(*connection, "P", 10);
+        const std::string older = bytesOf(database);
+        addPatients(*connection, "Q", 10);
+        aWhileLater();
+        platform::db::HolderRecord other;
+        if (c.record != RecordThen::Kept) other = takeRecordAway(c.record == RecordThen::Replaced);
+        beacon::testing::MountShareAnew(std::filesystem::path(database).parent_path().string(), ENOTCONN);
+        if (c.file == AtThePlace::AnOlderCopy) putBytes(database, older);
+        if (c.file == AtThePlace::ChangedMeanwhile)
+            putBytes(database, laterState(bytesOf(database), "INSERT INTO PATIENT (PatientID, LastName) VALUES ('T', 'T')"));
+        const std::string atThePlace = bytesOf(database);
+        const bool goesOn = c.file == AtThePlace::TheDatabase && c.record == RecordThen::Kept;
+        const bool unproven = c.file != AtThePlace::TheDatabase && c.record == RecordThen::Kept;
+        platform::db::setRefusalLog([](const platform::db::Error& refusal) {
+            refusalsTold.push_back(refusal.source + " - " + refusal.description);
+        });
+        const char* refusal = c.record != RecordThen::Kept ? "no longer held by this program" : "Start Beacon again";
+        const std::vector<std::function<void()>> steps{
+            [&] {
+                auto rs = platform::db::Recordset::create();
+                rs->open("SELECT count(*) FROM PATIENT", connection, platform::db::CursorType::Static,
+                         platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+                EXPECT_EQ(rs->field(0).value().toInt64(), 20);
+            },
+            [&] { connection->execute(kInsertAlone); },
+            [&] { addPatients(*connection, "R", 5); },
+            [&] {
+                // A backup's reading connection of its own, opened by the name.
+                auto reader = platform::db::Connection::create();
+                reader->setMode(platform::db::ConnectMode::Read);
+                reader->open(database);
+                reader->backupTo(install.Root() + "/copy.db");
+                EXPECT_EQ(ask(install.Root() + "/copy.db", "SELECT count(*) FROM PATIENT"), "26");
+            },
+        };
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            try {
+                steps[step]();
+                EXPECT_TRUE(goesOn);
+            } catch (const platform::db::DbError& e) {
+                EXPECT_FALSE(goesOn) << e.what();
+                EXPECT_NE(std::string(e.what()).find(refusal), std::string::npos) << e.what();
+                EXPECT_EQ(e.systemError(), unproven ? platform::db::kNotProvenCause : ERROR_SHARING_VIOLATION);
+                while (connection->transactionLevel() > 0) connection->rollbackTrans();
+            }
+        }
+        platform::db::setRefusalLog(nullptr);
+        if (unproven)
+            EXPECT_GE(refusalsTold.size(), steps.size());
+        else
+            EXPECT_EQ(refusalsTold.size(), 0u);
+        for (const std::string& told : refusalsTold) {
+            EXPECT_NE(told.find(database), std::string::npos) << told;
+            EXPECT_NE(told.find("cannot be proven"), std::string::npos) << told;
+        }
+        if (goesOn) {
+            EXPECT_EQ(patients(), 26);
+        } else {
+            EXPECT_TRUE(bytesOf(database) == atThePlace) << "written: " << stateOf(database);
+        }
+        close();
+        EXPECT_FALSE(std::filesystem::exists(database + "-journal"));
+        EXPECT_EQ(std::filesystem::exists(record), c.record == RecordThen::Replaced);
+        if (c.record == RecordThen::Replaced) {
+            EXPECT_EQ(recordText(), other.text());
+        }
+        if (!goesOn) {
+            EXPECT_TRUE(bytesOf(database) == atThePlace) << "written at Exit: " << stateOf(database);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareMountedAnew,
+    ::testing::Values(MountedAnew{"TheDatabase", AtThePlace::TheDatabase, RecordThen::Kept},
+                      MountedAnew{"AnOlderCopy", AtThePlace::AnOlderCopy, RecordThen::Kept},
+                      MountedAnew{"ChangedMeanwhile", AtThePlace::ChangedMeanwhile, RecordThen::Kept},
+                      MountedAnew{"RecordRemoved", AtThePlace::TheDatabase, RecordThen::Removed},
+                      MountedAnew{"RecordReplaced", AtThePlace::TheDatabase, RecordThen::Replaced}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The share mounted anew, its client refusing the unlock of a handle
+// opened before, while the holder idles and at each file call of a delete,
+// an import by hand and Exit (every call in the data folder), a while after
+// its last sure sign, the record kept, removed or replaced meanwhile: what
+// the step told is what is stored (read as another program reads it, which
+// puts a journal left back); while the record is the holder's own a later
+// save is stored, else refused; the database stays whole; Exit removes the
+// record where it is the holder's, and another's stays.
+struct MountedDuring {
+    const char* name;
+    StepKind step;
+    RecordThen record;
+};
+
+class ShareMountedAnewDuring : private FaultableFilesFirst,
+                               public WorkstationsOnOneShare,
+                               public ::testing::WithParamInterface<MountedDuring> {};
+
+TEST_P(ShareMountedAnewDuring, WhatIsToldIsWhatIsStored)
+{
+    const MountedDuring c = GetParam();
+    beacon::testing::InFreshProcess([&] {
+        const std::string database = install.DatabasePath();
+        const std::string folder = record.parent_path().string();
+        const auto rows = [&] {
+            return ask(database, "SELECT count(*) FROM PATIENT") + ":" +
+                   ask(database, "SELECT count(*) FROM PARAMETER_DATA");
+        };
+        ASSERT_EQ(open(), S_OK);
+        addPatientsAndReadings(*server());
+        close();
+        const std::string before = bytesOf(database);
+        const std::string atStart = rows();
+        const bool kept = c.record == RecordThen::Kept;
+        const bool replaced = c.record == RecordThen::Replaced;
+        int stage = 0; // 0: while idle, before the step
+        for (bool dropped = true; dropped; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            dropped = false;
+            ASSERT_EQ(open(), S_OK);
+            auto connection = server();
+            platform::db::HolderRecord other;
+            const auto mountAnew = [&] {
+                aWhileLater();
+                if (!kept) other = takeRecordAway(replaced);
+                beacon::testing::MountShareAnew(folder, EIO, beacon::testing::DroppedLocks::UnlockRefused);
+                dropped = true;
+            };
+            if (stage == 0) mountAnew();
+            const std::string error =
+                runStepMeeting(c.step, connection, stage, database, folder, mountAnew, [&] { close(); });
+            const bool told = error.empty();
+            // Dropped while idle, the step meets the record gone first; at a
+            // call, it may meet the dropped handle first.
+            if (!told && !kept && stage == 0) {
+                EXPECT_NE(error.find("no longer held by this program"), std::string::npos) << error;
+            }
+            const bool taken = dropped && !kept;
+            if (c.step != StepKind::Exit) {
+                EXPECT_EQ(rows() != atStart, told) << rows();
+                const std::string stored = rows();
+                bool later = true;
+                try {
+                    connection->execute(kInsertAlone);
+                } catch (const platform::db::DbError& e) {
+                    later = false;
+                    EXPECT_TRUE(taken) << e.what();
+                }
+                EXPECT_EQ(later, !taken);
+                EXPECT_EQ(rows() != stored, later);
+                connection.reset();
+                close();
+            }
+            EXPECT_TRUE(told || c.step != StepKind::Exit);
+            EXPECT_EQ(ask(database, "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(std::filesystem::exists(record), taken && replaced);
+            if (taken && replaced) {
+                EXPECT_EQ(recordText(), other.text());
+            }
+            beacon::testing::ReconnectShare(0);
+            putBack(before);
+            if (HasFailure()) break;
+        }
+        EXPECT_GT(stage, 4);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareMountedAnewDuring,
+    ::testing::Values(MountedDuring{"DeletePatientKept", StepKind::DeletePatient, RecordThen::Kept},
+                      MountedDuring{"DeletePatientReplaced", StepKind::DeletePatient, RecordThen::Replaced},
+                      MountedDuring{"DeleteReadingKept", StepKind::DeleteReading, RecordThen::Kept},
+                      MountedDuring{"DeleteReadingRemoved", StepKind::DeleteReading, RecordThen::Removed},
+                      MountedDuring{"ImportByHandKept", StepKind::ImportByHand, RecordThen::Kept},
+                      MountedDuring{"ImportByHandRemoved", StepKind::ImportByHand, RecordThen::Removed},
+                      MountedDuring{"ExitKept", StepKind::Exit, RecordThen::Kept},
+                      MountedDuring{"ExitReplaced", StepKind::Exit, RecordThen::Replaced}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using beacon::testing::DroppedLocks;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareReconnected,
+    ::testing::Values(Reconnect{"EIO", EIO, false}, Reconnect{"ENOTCONN", ENOTCONN, false},
+                      Reconnect{"ESTALE", ESTALE, false}, Reconnect{"TakenMeanwhile", EIO, true},
+                      Reconnect{"UnlockRefused", EIO, false, DroppedLocks::UnlockRefused},
+                      Reconnect{"LocksRefused", ENOTCONN, false, DroppedLocks::Refused},
+                      Reconnect{"MountedAnew", ENOTCONN, false, DroppedLocks::Kept, true},
+                      Reconnect{"MountedAnewUnlockRefused", ESTALE, false, DroppedLocks::UnlockRefused, true},
+                      Reconnect{"MountedAnewTakenMeanwhile", EIO, true, DroppedLocks::Refused, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

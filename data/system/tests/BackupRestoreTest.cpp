@@ -1339,7 +1339,10 @@ INSTANTIATE_TEST_SUITE_P(Moves, MoveFaults, ::testing::ValuesIn(c_moveFaults),
 // that was not completed are kept; nothing the step made is left beside the
 // database. A step that cannot know which database the next start opens
 // says so and leaves the database closed.
-enum class Injury { DiskFull, BrokenMedium, Cut };
+// MountedAnew: the share is mounted anew at the same place (its files then
+// have new numbers), and its client refuses the unlock of a handle opened
+// before.
+enum class Injury { DiskFull, BrokenMedium, Cut, MountedAnew };
 
 struct CallFault {
     const char* name;
@@ -1662,8 +1665,9 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
 // program's. A step told done is whole (a backup's copy passes the engine's
 // check and holds the one state saved), one told failed changes nothing
 // stored; the program goes on with the database it was told is in use (a
-// save and a backup land) and its Exit removes the record. The tests' file
-// layer lies under the program's in a process of the test's own.
+// save and a backup land) and its Exit removes the record. The same where
+// the share is mounted anew at that call. The tests' file layer lies under
+// the program's in a process of the test's own.
 struct FaultableFilesFirst {
     FaultableFilesFirst() { beacon::testing::UseFaultableDatabaseFiles(); }
 };
@@ -1673,6 +1677,7 @@ class ShareReconnectedAt : private FaultableFilesFirst, public CallFaults {};
 TEST_P(ShareReconnectedAt, EveryCallLeavesWhatWasToldAndTheProgramGoesOn)
 {
     const Step step = GetParam().step;
+    const bool mountedAnew = GetParam().injury == Injury::MountedAnew;
     beacon::testing::InFreshProcess([&] {
         const std::string backup = BackupThenChange();
         const std::string target = files.File("Copy.bak");
@@ -1698,8 +1703,13 @@ TEST_P(ShareReconnectedAt, EveryCallLeavesWhatWasToldAndTheProgramGoesOn)
                         const bool again = last.first == operation && last.second == from;
                         last = {operation, from};
                         if (operation != FileOperation::Read && !(again && operation == FileOperation::Write) &&
-                            ++calls == stage)
-                            beacon::testing::ReconnectShare(EIO);
+                            ++calls == stage) {
+                            if (mountedAnew)
+                                beacon::testing::MountShareAnew(platform::sys::DirectoryOf(database), EIO,
+                                                                beacon::testing::DroppedLocks::UnlockRefused);
+                            else
+                                beacon::testing::ReconnectShare(EIO);
+                        }
                         return ERROR_SUCCESS;
                     });
                 told = step == Step::Backup    ? Backup(target)
@@ -1754,6 +1764,9 @@ const CallFault c_reconnects[] = {
     {"Backup", Step::Backup, Injury::BrokenMedium},
     {"Restore", Step::Restore, Injury::BrokenMedium},
     {"Revert", Step::Revert, Injury::BrokenMedium},
+    {"BackupMountedAnew", Step::Backup, Injury::MountedAnew},
+    {"RestoreMountedAnew", Step::Restore, Injury::MountedAnew},
+    {"RevertMountedAnew", Step::Revert, Injury::MountedAnew},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ShareReconnectedAt, ::testing::ValuesIn(c_reconnects),

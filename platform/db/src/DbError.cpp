@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "platform/db/RefusalLog.h"
 #include "platform/sys/WinError.h"
 
 namespace platform::db {
@@ -81,8 +82,9 @@ DWORD FailureWatch::cause() const
 
 DWORD FailureWatch::fileCause() const
 {
+    // A database file not proven the one in use is told as such too.
     const DWORD any = cause();
-    if (any == ERROR_DISK_FULL || any == ERROR_SHARING_VIOLATION) return any;
+    if (any == ERROR_DISK_FULL || any == ERROR_SHARING_VIOLATION || any == kNotProvenCause) return any;
     return noted[kFile] != seen_[kFile] ? newestFile.load() : 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/db/LayeredFile.h"
+#include "platform/db/src/LastSeen.h"
 
 namespace platform::db::detail {
 
@@ -38,8 +39,9 @@ struct File {
     // once it was opened anew, the layer below's file of that open (in
     // place of the one that follows this struct).
     int flags;
-    dev_t device;
-    ino_t inode;
+    LastSeen::Identity identity;
+    bool seen;    // counted among the handles on that file (LastSeen)
+    bool checked; // proven on the database the process has open by its name (continuesOnOpen)
     sqlite3_file* reopened;
     // A call on the main file failed as on a handle the share's client
     // dropped when it reconnected (handleDropped), or one on another file
@@ -89,19 +91,27 @@ void forget(const char* path, FileGuard* guard)
         }
 }
 
-// The guard of the main file `journal` (a rollback journal or a
-// write-ahead log) belongs to, or null; under namesMutex.
-FileGuard* guardOfJournal(const char* journal)
+// The name of the main file `journal` (a rollback journal or a
+// write-ahead log) belongs to, or "".
+std::string mainOfJournal(const char* journal)
 {
-    if (!journal) return nullptr;
+    if (!journal) return {};
     const std::size_t length = std::strlen(journal);
     for (const char* suffix : kJournalSuffixes) {
         const std::size_t size = std::strlen(suffix);
-        if (length <= size || std::strcmp(journal + length - size, suffix) != 0) continue;
-        const auto it = guardsByName().find(std::string(journal, length - size));
-        return it == guardsByName().end() ? nullptr : it->second;
+        if (length > size && std::strcmp(journal + length - size, suffix) == 0)
+            return std::string(journal, length - size);
     }
-    return nullptr;
+    return {};
+}
+
+// The guard of the main file `journal` belongs to, or null; under namesMutex.
+FileGuard* guardOfJournal(const char* journal)
+{
+    const std::string main = mainOfJournal(journal);
+    if (main.empty()) return nullptr;
+    const auto it = guardsByName().find(main);
+    return it == guardsByName().end() ? nullptr : it->second;
 }
 
 // Whether the guard of the main file `journal` belongs to lets it be
@@ -157,49 +167,98 @@ int noted(sqlite3_file* f, int rc)
     return rc;
 }
 
-// Whether the name of the main file `file` gives the file it was opened on.
-bool nameGivesOpenedFile(const File* file)
+// The file `path` names now; false where it names none.
+bool identityOf(const char* path, LastSeen::Identity& out)
 {
     struct stat st {};
-    return file->path && ::stat(file->path, &st) == 0 && st.st_dev == file->device && st.st_ino == file->inode;
+    if (!path || ::stat(path, &st) != 0) return false;
+    out = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// Whether `fresh`, a handle opened anew on the file `now` in place of the
+// main file `file`, is on the database the process held: the same file,
+// or one whose header and size are as the process last saw them (the share
+// mounted anew gives new numbers), which it counts as from then on.
+bool continuesDatabase(File* file, sqlite3_file* fresh, LastSeen::Identity now)
+{
+    if (now == file->identity) return true;
+    unsigned char header[LastSeen::kHeaderSize] = {};
+    sqlite3_int64 size = -1;
+    return file->seen && fresh->pMethods->xRead(fresh, header, LastSeen::kHeaderSize, 0) == SQLITE_OK &&
+           fresh->pMethods->xFileSize(fresh, &size) == SQLITE_OK &&
+           LastSeen::movedOnto(file->path, file->identity, now, header, size);
 }
 
 // Opens the main file `f` anew, as it was opened, in place of a handle the
 // share's client dropped: only while its guard proves the hold still this
 // process's now (so no other workstation has had the file since), and the
-// file's name gives the file it was opened on, before and after. The new
-// handle takes the lock the engine holds (none, or a shared one: no write
-// is in its middle) before the old one lets go of it, so that lock never
-// lapses. Else the handle stays as it was: kRefused where the hold is not
-// this process's or its record cannot be read now, another error where the
-// file is not opened anew for another cause (no hold guards it).
-int openAnew(sqlite3_file* f)
+// file's name gives, before and after, the file it was opened on or one
+// that proves to be the same database by what it holds (continuesDatabase).
+// The new handle takes the lock `keep` (none, or the shared one the engine
+// holds: no write is in its middle) before the old one lets go of it, so
+// that lock never lapses; the old one's lock, whatever it was, goes with
+// it. Else the handle stays as it was: kRefused where the hold is not this
+// process's, its record cannot be read now or the file is not proven the
+// database (the guard told so), another error where the file is not opened
+// anew for another cause (no hold guards it, its name gives nothing now).
+int openAnew(sqlite3_file* f, int keep)
 {
     File* file = Layer::Of(f);
     const std::uint64_t seen = drops.load();
     FileGuard* guard = file->guard.load();
     if (!guard || !guard->held()) return SQLITE_IOERR;
     if (!guard->mayReopen()) return GuardedFiles::kRefused;
-    if (!nameGivesOpenedFile(file)) return SQLITE_IOERR;
+    LastSeen::Identity before, after;
+    if (!identityOf(file->path, before)) return SQLITE_IOERR;
     auto* fresh = static_cast<sqlite3_file*>(sqlite3_malloc(underlying->szOsFile));
     if (!fresh) return SQLITE_IOERR_NOMEM;
     std::memset(fresh, 0, static_cast<std::size_t>(underlying->szOsFile));
     int outFlags = 0;
     int rc = underlying->xOpen(underlying, file->path, fresh, file->flags, &outFlags);
-    if (rc == SQLITE_OK && !nameGivesOpenedFile(file)) rc = SQLITE_IOERR;
-    if (rc == SQLITE_OK && file->level != SQLITE_LOCK_NONE) rc = fresh->pMethods->xLock(fresh, file->level);
-    if (rc != SQLITE_OK) {
+    if (rc == SQLITE_OK && (!identityOf(file->path, after) || !(after == before))) rc = SQLITE_IOERR;
+    if (rc == SQLITE_OK && keep != SQLITE_LOCK_NONE) rc = fresh->pMethods->xLock(fresh, keep);
+    const bool unproven = rc == SQLITE_OK && !continuesDatabase(file, fresh, after);
+    if (rc != SQLITE_OK || unproven) {
         if (fresh->pMethods) fresh->pMethods->xClose(fresh);
         sqlite3_free(fresh);
-        return rc == GuardedFiles::kRefused ? SQLITE_IOERR : rc;
+        if (!unproven) return rc == GuardedFiles::kRefused ? SQLITE_IOERR : rc;
+        guard->refuseUnproven();
+        return GuardedFiles::kRefused;
     }
     sqlite3_file* old = below(f);
     old->pMethods->xClose(old);
     if (file->reopened) sqlite3_free(file->reopened);
     file->reopened = fresh;
+    if (!(after == file->identity)) file->checked = true; // proven by continuesDatabase
+    file->identity = after;
+    file->level = keep;
     file->stale = false;
     file->dropsSeen = seen;
     return SQLITE_OK;
+}
+
+// Whether the main file `f`, opened by its name and guarded by a hold, is
+// on the database the process has open by that name, before its first
+// transaction (LastSeen::continuesOnOpen): a file opened after the share
+// was mounted anew is proven so by what it holds, as one opened anew is.
+// Where it is not, the guard is told (refuseUnproven).
+bool provenOnOpen(sqlite3_file* f)
+{
+    File* file = Layer::Of(f);
+    FileGuard* guard = file->guard.load();
+    if (file->checked || !file->seen || !guard || !guard->held()) return true;
+    unsigned char header[LastSeen::kHeaderSize] = {};
+    sqlite3_int64 size = -1;
+    if (down<&sqlite3_io_methods::xRead>(f, header, LastSeen::kHeaderSize, sqlite3_int64{0}) != SQLITE_OK ||
+        down<&sqlite3_io_methods::xFileSize>(f, &size) != SQLITE_OK)
+        return true; // its own calls answer for it
+    if (!LastSeen::continuesOnOpen(file->path, file->identity, header, size)) {
+        guard->refuseUnproven();
+        return false;
+    }
+    file->checked = true;
+    return true;
 }
 
 // A read `rc` of a main file that failed on a dropped handle is made again
@@ -213,30 +272,43 @@ int againOnceOpenedAnew(sqlite3_file* f, int rc, Call again)
     if (rc == SQLITE_OK || f->pMethods != &mainMethods || !file->stale || file->mapped ||
         file->level > SQLITE_LOCK_SHARED)
         return rc;
-    const int reopened = openAnew(f);
+    const int reopened = openAnew(f, file->level);
     if (reopened == GuardedFiles::kRefused) return reopened;
     return reopened == SQLITE_OK ? noted(f, again()) : rc;
+}
+
+// What a call that succeeded on a main file showed of it (LastSeen), told by `tell`.
+template <class Tell>
+int seenIf(sqlite3_file* f, int rc, Tell tell)
+{
+    const File* file = Layer::Of(f);
+    if (rc == SQLITE_OK && f->pMethods == &mainMethods && file->seen) tell(file->path, file->identity);
+    return rc;
 }
 
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 {
     const auto read = [&] { return down<&sqlite3_io_methods::xRead>(f, buffer, amount, offset); };
-    return againOnceOpenedAnew(f, noted(f, read()), read);
+    return seenIf(f, againOnceOpenedAnew(f, noted(f, read()), read),
+                  [&](const char* path, LastSeen::Identity file) { LastSeen::read(path, file, buffer, amount, offset); });
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size)
 {
     const auto measure = [&] { return down<&sqlite3_io_methods::xFileSize>(f, size); };
-    return againOnceOpenedAnew(f, noted(f, measure()), measure);
+    return seenIf(f, againOnceOpenedAnew(f, noted(f, measure()), measure),
+                  [&](const char* path, LastSeen::Identity file) { LastSeen::measured(path, file, *size); });
 }
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
     if (!mayWrite(f)) return GuardedFiles::kRefused;
-    return noted(f, down<&sqlite3_io_methods::xWrite>(f, buffer, amount, offset));
+    return seenIf(f, noted(f, down<&sqlite3_io_methods::xWrite>(f, buffer, amount, offset)),
+                  [&](const char* path, LastSeen::Identity file) { LastSeen::wrote(path, file, buffer, amount, offset); });
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size)
 {
     if (!mayWrite(f)) return GuardedFiles::kRefused;
-    return noted(f, down<&sqlite3_io_methods::xTruncate>(f, size));
+    return seenIf(f, noted(f, down<&sqlite3_io_methods::xTruncate>(f, size)),
+                  [&](const char* path, LastSeen::Identity file) { LastSeen::cut(path, file, size); });
 }
 int Sync(sqlite3_file* f, int flags)
 {
@@ -244,25 +316,50 @@ int Sync(sqlite3_file* f, int flags)
     return noted(f, down<&sqlite3_io_methods::xSync>(f, flags));
 }
 
+// Whether a lock or unlock call that failed (`rc`) on a main file failed
+// on a handle the share's client dropped: its errno says so, or another
+// call found a drop since the handle was opened. It counts as that drop.
+bool lockFailedOnDroppedHandle(sqlite3_file* f, int rc)
+{
+    if ((rc & 0xFF) != SQLITE_IOERR) return false;
+    File* file = Layer::Of(f);
+    if (FileGuard* guard = file->guard.load()) guard->doubt();
+    int err = 0;
+    const bool told = down<&sqlite3_io_methods::xFileControl>(f, SQLITE_FCNTL_LAST_ERRNO, static_cast<void*>(&err)) ==
+                          SQLITE_OK &&
+                      handleDropped(err);
+    if (told && !file->stale) ++drops;
+    if (told || file->dropsSeen != drops.load()) file->stale = true;
+    return file->stale;
+}
+
 // The shared lock begins every transaction, before its first read and its
 // look for a hot journal; the exclusive lock taken straight from it puts a
 // journal found hot back. A handle that may have been dropped (its own
 // call or another's failed so since it was opened: a write's middle whose
-// transaction failed, to be rolled back from its journal) is opened anew as
-// the next transaction begins; where that cannot be done now, the old
-// handle answers for itself.
+// transaction failed, to be rolled back from its journal; an unlock its
+// client refused, which leaves it holding a lock no longer there) is
+// opened anew as the next transaction begins, whatever lock it held, and
+// so is one whose shared lock fails as dropped; where that cannot be done
+// now, the old handle answers for itself.
 int Lock(sqlite3_file* f, int level)
 {
     File* file = Layer::Of(f);
-    if ((file->stale || file->dropsSeen != drops.load()) && !file->mapped && level == SQLITE_LOCK_SHARED &&
-        file->level == SQLITE_LOCK_NONE)
-        if (openAnew(f) == GuardedFiles::kRefused) return GuardedFiles::kRefused;
+    const bool begins = level == SQLITE_LOCK_SHARED && !file->mapped;
+    if (begins && (file->stale || file->dropsSeen != drops.load()))
+        if (openAnew(f, SQLITE_LOCK_NONE) == GuardedFiles::kRefused) return GuardedFiles::kRefused;
+    if (begins && !provenOnOpen(f)) return GuardedFiles::kRefused;
     if (FileGuard* guard = file->guard.load()) {
         if (level == SQLITE_LOCK_SHARED && !guard->mayTouchWithinMoment()) return GuardedFiles::kRefused;
         if (level == SQLITE_LOCK_EXCLUSIVE && file->level == SQLITE_LOCK_SHARED && !guard->mayTouch())
             return GuardedFiles::kRefused;
     }
-    const int rc = down<&sqlite3_io_methods::xLock>(f, level);
+    int rc = down<&sqlite3_io_methods::xLock>(f, level);
+    if (rc != SQLITE_OK && lockFailedOnDroppedHandle(f, rc) && begins) {
+        const int reopened = openAnew(f, SQLITE_LOCK_NONE);
+        if (reopened == GuardedFiles::kRefused) return reopened;
+        if (reopened == SQLITE_OK) rc = down<&sqlite3_io_methods::xLock>(f, level);
+    }
     if (rc == SQLITE_OK) file->level = level;
     return rc;
 }
@@ -279,10 +376,19 @@ int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** ou
     Layer::Of(f)->mapped = true;
     return down<&sqlite3_io_methods::xShmMap>(f, region, size, extend, out);
 }
+// An unlock that fails on a dropped handle is done: the lock went with the
+// connection its client dropped. A handle left so without any lock is
+// opened anew at once, so that what its client kept goes with the old one;
+// else the next transaction opens it anew (Lock).
 int Unlock(sqlite3_file* f, int level)
 {
-    const int rc = down<&sqlite3_io_methods::xUnlock>(f, level);
-    if (rc == SQLITE_OK) Layer::Of(f)->level = level;
+    File* file = Layer::Of(f);
+    int rc = down<&sqlite3_io_methods::xUnlock>(f, level);
+    if (rc != SQLITE_OK && lockFailedOnDroppedHandle(f, rc)) {
+        rc = SQLITE_OK;
+        if (level == SQLITE_LOCK_NONE && !file->mapped) openAnew(f, SQLITE_LOCK_NONE);
+    }
+    if (rc == SQLITE_OK) file->level = level;
     return rc;
 }
 int Close(sqlite3_file* f)
@@ -292,6 +398,8 @@ int Close(sqlite3_file* f)
         std::lock_guard lock(namesMutex);
         forget(file->path, file->guard.exchange(nullptr));
     }
+    if (file->seen) LastSeen::closed(file->path, file->identity);
+    file->seen = false;
     const int rc = down<&sqlite3_io_methods::xClose>(f);
     if (file->reopened) sqlite3_free(file->reopened);
     file->reopened = nullptr;
@@ -319,17 +427,17 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
     file->path = path;
     file->level = SQLITE_LOCK_NONE;
     file->flags = flags;
-    file->device = 0;
-    file->inode = 0;
+    file->identity = {};
+    file->seen = false;
+    file->checked = false;
     file->reopened = nullptr;
     file->stale = false;
     file->dropsSeen = drops.load();
     file->mapped = false;
     const int rc = underlying->xOpen(underlying, path, Layer::Below(f), flags, outFlags);
-    struct stat st {};
-    if (rc == SQLITE_OK && main && path && ::stat(path, &st) == 0) {
-        file->device = st.st_dev;
-        file->inode = st.st_ino;
+    if (rc == SQLITE_OK && main && identityOf(path, file->identity)) {
+        LastSeen::opened(path, file->identity);
+        file->seen = true;
     }
     // The engine closes a file whose methods are set, even after a failed open.
     file->base.pMethods = Layer::Below(f)->pMethods ? (main ? &mainMethods : &journalMethods) : nullptr;
@@ -343,6 +451,9 @@ int Delete(sqlite3_vfs*, const char* path, int syncFolder)
     if (!journalMayBeWritten(path)) return GuardedFiles::kRefused;
     const int rc = underlying->xDelete(underlying, path, syncFolder);
     if (path && failedOnTheShare(rc)) doubtJournal(path);
+    if (rc == SQLITE_OK) {
+        if (const std::string main = mainOfJournal(path); !main.empty()) LastSeen::ended(main);
+    }
     return rc;
 }
 

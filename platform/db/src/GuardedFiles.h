@@ -18,12 +18,16 @@
 //   a rollback included;
 // - a main file whose handle the share's client dropped (a call failed
 //   with EIO, ENOTCONN or ESTALE: it reconnected, and answers no handle
-//   opened before) is opened anew, only where the guard proves the hold
-//   still this process's now (mayReopen) and the file's name gives the file
-//   it was opened on, before and after: at once, and the read made again,
-//   while the engine holds no more than a shared lock (a read); else at the
-//   next transaction's first lock, the transaction that met it failed (a
-//   write in its middle, rolled back from its journal by the next one).
+//   opened before; or a lock or unlock call failed after such a drop) is
+//   opened anew, only where the guard proves the hold still this process's
+//   now (mayReopen) and the file's name gives, before and after, the file it
+//   was opened on or, where the share was mounted anew (new numbers), a
+//   file that proves to be the same database by what it holds (LastSeen.h;
+//   else the guard is told, refuseUnproven): at once, and the read made
+//   again, while the engine holds no more than a shared lock (a read); else
+//   at the next transaction's first lock, whatever lock the old handle was
+//   left with, the transaction that met it failed (a write in its middle,
+//   rolled back from its journal by the next one).
 // So a holder that lost the database to another workstation never reads
 // that workstation's live journal as a hot one, nor writes a journal of its
 // own beside it, nor finishes a commit it began before a hang.
@@ -45,6 +49,9 @@ public:
     // Whether the handle may open its file anew: the hold's record, asked
     // now, proves it still this process's.
     virtual bool mayReopen() = 0;
+    // The file opened anew cannot be proven the database the handle was on:
+    // the refusal that follows is told so, until the guard is asked again.
+    virtual void refuseUnproven() = 0;
 
 protected:
     ~FileGuard() = default;

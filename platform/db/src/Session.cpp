@@ -13,6 +13,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseHold.h"
+#include "platform/db/RefusalLog.h"
 #include "platform/db/src/JournalWatch.h"
 #include "platform/db/src/RowCells.h"
 #include "platform/sys/Files.h"
@@ -156,6 +157,17 @@ Error lostHoldError(int nativeError, const std::string& source, int unreadable)
     return lost;
 }
 
+Error unprovenFileError(int nativeError, const std::string& source)
+{
+    Error unproven{kErrEngine, nativeError,
+                   "The database file was opened anew after its share was mounted again, but it cannot be proven to "
+                   "be the database this program held: what it holds differs from what this program last saw of "
+                   "it. Nothing of this was stored. Start Beacon again.",
+                   source};
+    unproven.systemError = kNotProvenCause;
+    return unproven;
+}
+
 void throwSqlite(sqlite3* handle, int rc, const std::string& source)
 {
     const int extended = handle ? sqlite3_extended_errcode(handle) : rc;
@@ -256,7 +268,7 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
 
     // A file whose hold this process lost is not opened anew: the engine
     // reads its header as it opens it, before a guard could refuse.
-    for (const auto& hold : holdsOf(key))
+    for (const auto& hold : holdsOf({key.substr(0, key.rfind(':'))})) // kept by the file's identity
         if (!hold->stillOursWithinMoment())
             throw DbError(lostHoldError(GuardedFiles::kRefused, "Connection::Open", hold->unreadable()));
 
@@ -524,8 +536,10 @@ bool committedPastItsPoint(sqlite3* db, int rc, const std::string& source)
 namespace {
 
 // The holds guarding each database file of the process, by the file's
-// identity (a session's key without its mode): every session on the file
-// asks them, whoever gave them.
+// identity (a session's key without its mode) and by its name: every
+// session on the file asks them, whoever gave them, and so does a session
+// opened by that name on the file it gives after the share was mounted
+// anew (new numbers).
 std::mutex holdsMutex;
 std::map<std::string, std::vector<std::shared_ptr<DatabaseHold>>>& holdsByFile()
 {
@@ -537,35 +551,46 @@ std::string fileOfKey(const std::string& key) { return key.substr(0, key.rfind('
 
 } // namespace
 
+std::vector<std::string> Session::holdKeys() const
+{
+    const char* name = sqlite3_db_filename(db_, "main");
+    return {fileOfKey(key_), std::string("name:") + (name ? name : "")};
+}
+
 void Session::guardCommits(const std::shared_ptr<DatabaseHold>& hold)
 {
     std::lock_guard lock(holdsMutex);
-    holdsByFile()[fileOfKey(key_)].push_back(hold);
+    for (const std::string& key : holdKeys()) holdsByFile()[key].push_back(hold);
 }
 
 void Session::unguardCommits(const std::shared_ptr<DatabaseHold>& hold)
 {
     std::lock_guard lock(holdsMutex);
-    const auto file = holdsByFile().find(fileOfKey(key_));
-    if (file == holdsByFile().end()) return;
-    auto& holds = file->second;
-    if (const auto it = std::find(holds.begin(), holds.end(), hold); it != holds.end()) holds.erase(it);
-    if (holds.empty()) holdsByFile().erase(file);
+    for (const std::string& key : holdKeys()) {
+        const auto file = holdsByFile().find(key);
+        if (file == holdsByFile().end()) continue;
+        auto& holds = file->second;
+        if (const auto it = std::find(holds.begin(), holds.end(), hold); it != holds.end()) holds.erase(it);
+        if (holds.empty()) holdsByFile().erase(file);
+    }
 }
 
-std::vector<std::shared_ptr<DatabaseHold>> Session::holdsOf(const std::string& key)
+std::vector<std::shared_ptr<DatabaseHold>> Session::holdsOf(const std::vector<std::string>& keys)
 {
     std::vector<std::shared_ptr<DatabaseHold>> distinct;
     std::lock_guard lock(holdsMutex);
-    const auto file = holdsByFile().find(fileOfKey(key));
-    if (file == holdsByFile().end()) return distinct;
-    for (const auto& hold : file->second)
-        if (std::find(distinct.begin(), distinct.end(), hold) == distinct.end()) distinct.push_back(hold);
+    for (const std::string& key : keys) {
+        const auto file = holdsByFile().find(key);
+        if (file == holdsByFile().end()) continue;
+        for (const auto& hold : file->second)
+            if (std::find(distinct.begin(), distinct.end(), hold) == distinct.end()) distinct.push_back(hold);
+    }
     return distinct;
 }
 
 bool Session::askHolds(bool (DatabaseHold::*ask)())
 {
+    refusedUnproven_ = false;
     for (const auto& hold : holds()) {
         if (!((*hold).*ask)()) {
             refusedUnreadable_ = hold->unreadable();
@@ -584,6 +609,14 @@ bool Session::mayTouchWithinMoment() { return askHolds(&DatabaseHold::stillOursW
 bool Session::held() { return !holds().empty(); }
 
 bool Session::mayReopen() { return askHolds(&DatabaseHold::stillOurs); }
+
+void Session::refuseUnproven()
+{
+    refusedUnproven_ = true;
+    refused_ = true;
+    const char* file = sqlite3_db_filename(db_, "main");
+    tellRefusal(unprovenFileError(GuardedFiles::kRefused, std::string("the database file '") + (file ? file : "") + "'"));
+}
 
 void Session::doubt()
 {

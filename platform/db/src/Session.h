@@ -40,6 +40,11 @@ namespace platform::db::detail {
 // cause.
 Error lostHoldError(int nativeError, const std::string& source, int unreadable = 0);
 
+// The error of a step refused because the database file, opened anew after
+// the share was mounted again, cannot be proven the database this program
+// held: the clinic starts Beacon again.
+Error unprovenFileError(int nativeError, const std::string& source);
+
 // The name under which every handle knows the collation of texts that
 // compare without regard to case; tables name it in their columns, so it is
 // part of the database format.
@@ -107,12 +112,14 @@ public:
     void doubt() override;
     bool held() override;
     bool mayReopen() override;
+    void refuseUnproven() override;
     // Whether the session's guard refused when it was last asked.
     bool refusedByGuard() const { return refused_; }
     // The error of that refusal.
     Error refusal(int nativeError, const std::string& source) const
     {
-        return lostHoldError(nativeError, source, refusedUnreadable_);
+        return refusedUnproven_ ? unprovenFileError(nativeError, source)
+                                : lostHoldError(nativeError, source, refusedUnreadable_);
     }
 
     Session(sqlite3* db, bool readOnly, std::string key);
@@ -132,9 +139,13 @@ private:
     std::string journal_;
     std::atomic<bool> refused_{false};
     std::atomic<int> refusedUnreadable_{0}; // why the record could not be read then, or 0
-    // The holds guarding the session's file (of the session keyed `key`), distinct.
-    std::vector<std::shared_ptr<DatabaseHold>> holds() const { return holdsOf(key_); }
-    static std::vector<std::shared_ptr<DatabaseHold>> holdsOf(const std::string& key);
+    std::atomic<bool> refusedUnproven_{false}; // the file opened anew was not proven the database
+    // The holds guarding the session's file, distinct, and the keys they are
+    // kept by for it (its identity, its name).
+    std::vector<std::shared_ptr<DatabaseHold>> holds() const { return holdsOf(holdKeys()); }
+    std::vector<std::string> holdKeys() const;
+    // The holds kept by any of `keys`, distinct.
+    static std::vector<std::shared_ptr<DatabaseHold>> holdsOf(const std::vector<std::string>& keys);
     // What each distinct hold answers (`ask`), noted as the guard's last answer.
     bool askHolds(bool (DatabaseHold::*ask)());
 };
@@ -166,6 +177,9 @@ bool committedPastItsPoint(sqlite3* db, int rc, const std::string& source);
 
 // Tells the log of unsynced commits set (UnsyncedCommits.h), if any.
 void tellUnsyncedCommit(const Error& note);
+
+// Tells the log of refusals set (RefusalLog.h), if any.
+void tellRefusal(const Error& refusal);
 
 // Finalises the statements kept for reuse on `db`; called before it closes.
 void dropCachedStatements(sqlite3* db);

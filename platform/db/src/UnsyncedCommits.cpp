@@ -1,25 +1,21 @@
 #include "platform/db/UnsyncedCommits.h"
 
-#include <atomic>
-
+#include "platform/db/src/LayerLog.h"
 #include "platform/db/src/Session.h"
 
 namespace platform::db {
 
 namespace {
 
-std::atomic<UnsyncedCommitLog> unsyncedCommitLog{nullptr};
+detail::LayerLog unsyncedCommitLog;
 
 } // namespace
 
-UnsyncedCommitLog setUnsyncedCommitLog(UnsyncedCommitLog log) { return unsyncedCommitLog.exchange(log); }
+UnsyncedCommitLog setUnsyncedCommitLog(UnsyncedCommitLog log) { return unsyncedCommitLog.set(log); }
 
 namespace detail {
 
-void tellUnsyncedCommit(const Error& note)
-{
-    if (const UnsyncedCommitLog log = unsyncedCommitLog.load()) log(note);
-}
+void tellUnsyncedCommit(const Error& note) { unsyncedCommitLog.tell(note); }
 
 } // namespace detail
 
