@@ -33,4 +33,13 @@ bool FileSystemKeepsNone(int err);
 // a file system that keeps no modes is answered as SetNewFileMode answers it.
 DWORD SetReplacingFileMode(const std::string& path, const std::string& replaced);
 
+// Gives `path`, a file this process made beside `beside` that whoever may
+// read `beside` must read too, read and write for its owner and read for
+// them, whatever the umask: `beside`'s owner and group where this user may
+// give them, and where not, read for a class only where every account in
+// it could read `beside` (as SetReplacingFileMode). Nothing is changed when
+// `beside` is not there, nor on a file system that keeps no modes (everyone
+// reads there already). Not asked of the file seam.
+DWORD SetReadableBesideMode(const std::string& path, const std::string& beside);
+
 } // namespace platform::sys

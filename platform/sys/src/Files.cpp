@@ -386,6 +386,19 @@ DWORD SetReplacingFileMode(const std::string& path, const std::string& replaced)
     return GiveMode(path, (like.st_mode & 0777) | S_IRUSR | S_IWUSR, &like);
 }
 
+DWORD SetReadableBesideMode(const std::string& path, const std::string& beside)
+{
+    struct stat like {};
+    if (::stat(beside.c_str(), &like) != 0) return errno == ENOENT ? ERROR_SUCCESS : LastError();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return LastError();
+    if (DWORD err = GiveOwnerOf(path, st, like)) return err;
+    const mode_t mode =
+        (S_IRUSR | S_IWUSR | (like.st_mode & (S_IRGRP | S_IROTH))) & ModeLetting(like, st.st_uid, st.st_gid);
+    if (::chmod(path.c_str(), mode) != 0 && !FileSystemKeepsNone(errno)) return LastError();
+    return ERROR_SUCCESS;
+}
+
 DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting)
 {
     if (DWORD fault = InjectedFileFault(FileOperation::Move, from, to)) return fault;
