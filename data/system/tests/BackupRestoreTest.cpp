@@ -293,7 +293,8 @@ TEST_F(BackupRestoreTest, ARestoreWhereTheFileSystemKeepsNoModesLandsWhenTheCopy
 // A restore and its revert by one user under a umask that lets nobody else
 // in: the database put in place takes the mode and the group of the one it
 // replaces, so another user of the computer who could open that one opens
-// it, for writing where its mode lets the group write.
+// it, for writing where its mode lets the group write; a database of that
+// user's own stays its own.
 TEST_F(BackupRestoreTest, ARestoreUnderAStrictUmaskLeavesTheDatabaseToWhoeverCouldOpenIt)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
@@ -322,9 +323,13 @@ TEST_F(BackupRestoreTest, ARestoreUnderAStrictUmaskLeavesTheDatabaseToWhoeverCou
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     };
     const std::string backup = BackupThenChange();
-    for (const mode_t mode : {0660, 0666, 0640}) {
-        SCOPED_TRACE(mode);
-        ASSERT_EQ(::chown(database.c_str(), static_cast<uid_t>(-1), sharedGroup), 0);
+    const struct {
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {{0, 0660}, {0, 0666}, {0, 0640}, {otherUser, 0600}};
+    for (const auto& [owner, mode] : cases) {
+        SCOPED_TRACE(std::to_string(owner) + " " + std::to_string(mode));
+        ASSERT_EQ(::chown(database.c_str(), owner, sharedGroup), 0);
         ASSERT_EQ(::chmod(database.c_str(), mode), 0);
         for (const bool revert : {false, true}) {
             SCOPED_TRACE(revert ? "reverted" : "restored");
@@ -336,9 +341,10 @@ TEST_F(BackupRestoreTest, ARestoreUnderAStrictUmaskLeavesTheDatabaseToWhoeverCou
             struct stat st {};
             ASSERT_EQ(::stat(database.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(st.st_uid, owner);
             EXPECT_EQ(st.st_gid, sharedGroup);
             EXPECT_TRUE(opensAsTheOther(O_RDONLY));
-            EXPECT_EQ(opensAsTheOther(O_RDWR), (mode & S_IWGRP) != 0);
+            EXPECT_EQ(opensAsTheOther(O_RDWR), owner == otherUser || (mode & S_IWGRP) != 0);
         }
     }
     for (const auto& [folder, mode] : opened) ::chmod(folder.c_str(), mode);

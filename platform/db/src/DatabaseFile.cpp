@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/src/Session.h"
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/FileModes.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/LeftFiles.h"
 #include "platform/sys/WholeFileLock.h"
@@ -259,6 +260,9 @@ DWORD DatabaseReplacement::begin(std::optional<fs::path> copy)
                              static_cast<char>(ReplacementStage::Copying) + "\nkept\t" + kept_.string() + "\ncopy\t" +
                              newCopy.string() + "\n";
     DWORD error = ::ftruncate(fd, 0) == 0 ? WriteAll(fd, text) : LastError();
+    // Whoever may open the database settles a cut step by the marker, and
+    // must read it whatever the umask of the user who began the step.
+    if (!error) error = platform::sys::SetReadableBesideMode(fresh.string(), database_.string());
     if (!error && ::fsync(fd) != 0) error = LastError();
     if (!error && ::rename(fresh.c_str(), marker.c_str()) != 0) error = LastError();
     if (error) {

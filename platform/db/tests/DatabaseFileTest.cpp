@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/tests/TempDir.h"
+#include "testing/AsAccount.h"
 #include "testing/OtherDatabaseProgram.h"
 
 namespace platform::db::testing {
@@ -322,6 +325,55 @@ const SettleCase c_settleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Markers, SettleReplacement, ::testing::ValuesIn(c_settleCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace platform::db::testing
+
+namespace platform::db::testing {
+namespace {
+
+// A replacement cut after the database was moved aside by one user under
+// any umask: another account that may open the database (by its others
+// bits, or its group) reads the marker at its next start and puts the
+// database back, rather than finding none.
+TEST(ReplacementMarker, IsReadByWhoeverMayOpenTheDatabase)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+    // The maker (1001) is of its own group and of 100; the other (1004)
+    // of the maker's group, and of 100 where the database is of it.
+    const struct {
+        gid_t group;
+        mode_t mode;
+    } cases[] = {{0, 0666}, {100, 0660}, {100, 0664}};
+    for (const auto& c : cases) {
+        for (const mode_t umask : {077, 022, 002}) {
+            SCOPED_TRACE(std::to_string(c.group) + " " + std::to_string(c.mode) + " umask " + std::to_string(umask));
+            TempDir dir;
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+            const fs::path database =
+                makeDatabase(dir, "CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('o');", "Beacon.db");
+            const fs::path kept = dir.path() / "tempdb.mdb", copy = dir.path() / "Beacon.db.restore";
+            ASSERT_EQ(::chown(database.c_str(), 0, c.group), 0);
+            ASSERT_EQ(::chmod(database.c_str(), c.mode), 0);
+            const int cut = beacon::testing::AsAccount(1001, {1001, 100}, [&] {
+                ::umask(umask);
+                DatabaseReplacement replacement(database, kept, copy);
+                if (replacement.begin() || replacement.advance(ReplacementStage::MovingAside)) return 3;
+                if (::rename(database.c_str(), kept.c_str()) != 0) return 4;
+                return replacement.advance(ReplacementStage::PlacingCopy) ? 5 : 0;
+            });
+            ASSERT_EQ(cut, 0);
+            const std::vector<gid_t> others = c.group == 0 ? std::vector<gid_t>{1001} : std::vector<gid_t>{1001, 100};
+            const int settled = beacon::testing::AsAccount(1004, others, [&] {
+                const SettledReplacement s = settleDatabaseReplacement(database);
+                return !s.found ? 6 : s.error ? 7 : !s.putBack ? 8 : 0;
+            });
+            EXPECT_EQ(settled, 0);
+            EXPECT_EQ(fs::exists(database) ? rowsOf(database) : "", "o");
+            EXPECT_FALSE(fs::exists(DatabaseReplacement::markerPath(database)));
+        }
+    }
+}
 
 } // namespace
 } // namespace platform::db::testing

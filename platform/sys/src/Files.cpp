@@ -310,16 +310,55 @@ bool FileSystemKeepsNone(int err) { return err == EPERM || err == ENOSYS || err 
 
 namespace {
 
-// Gives `path` `mode`, and the group `group` where one is given.
-DWORD GiveMode(const std::string& path, mode_t mode, std::optional<gid_t> group)
+// The mode bits of a file owned by `owner` and `group` that let in nobody
+// whom `like` shut out, so that it may take `like`'s rights without
+// widening them: all of them where the owner and the group are `like`'s.
+// Otherwise an account may fall in a class of the file from more than one
+// of `like`'s, and the class gets only what each of those had: the members
+// of another group were `like`'s others or of `like`'s group, and those of
+// `like`'s group not in it fall among the others, as `like`'s owner may
+// (the superuser passes over modes, and counts for no one). The owner's
+// own bits are its caller's to give.
+mode_t ModeLetting(const struct stat& like, uid_t owner, gid_t group)
+{
+    const mode_t ownerHad = (like.st_mode >> 6) & 7, groupHad = (like.st_mode >> 3) & 7, othersHad = like.st_mode & 7;
+    const mode_t formerOwner = like.st_uid == owner || like.st_uid == 0 ? 7 : ownerHad;
+    const bool sameGroup = group == like.st_gid;
+    const mode_t groupGets = (sameGroup ? groupHad : groupHad & othersHad) & formerOwner;
+    const mode_t othersGet = (sameGroup ? othersHad : groupHad & othersHad) & formerOwner;
+    return S_IRWXU | groupGets << 3 | othersGet;
+}
+
+// Gives `path`, whose status is `st`, the owner and the group of `like`,
+// each where this user may (only the superuser gives a file away; a user
+// gives only a group of its own), and reads into `st` what the file then
+// has: a file system that keeps no owners may say done and change nothing,
+// a folder that passes its group on has given its own.
+DWORD GiveOwnerOf(const std::string& path, struct stat& st, const struct stat& like)
+{
+    if (st.st_uid == like.st_uid && st.st_gid == like.st_gid) return ERROR_SUCCESS;
+    const uid_t owner = st.st_uid == like.st_uid ? static_cast<uid_t>(-1) : like.st_uid;
+    if (::chown(path.c_str(), owner, like.st_gid) != 0) {
+        if (!FileSystemKeepsNone(errno)) return LastError();
+        // Not this user's to give away: the group alone, where it may.
+        if (owner != static_cast<uid_t>(-1) && ::chown(path.c_str(), static_cast<uid_t>(-1), like.st_gid) != 0 &&
+            !FileSystemKeepsNone(errno))
+            return LastError();
+    }
+    return ::stat(path.c_str(), &st) == 0 ? ERROR_SUCCESS : LastError();
+}
+
+// Gives `path` `mode`. With `like`, it takes `like`'s owner and group where
+// this user may give them, and of `mode`'s bits for its group and the
+// others only those that let in nobody whom `like` shut out (ModeLetting).
+DWORD GiveMode(const std::string& path, mode_t mode, const struct stat* like)
 {
     DWORD error = InjectedFileFault(FileOperation::SetMode, path);
     struct stat st {};
-    if (!error && group && ::stat(path.c_str(), &st) == 0 && st.st_gid != *group &&
-        ::chown(path.c_str(), static_cast<uid_t>(-1), *group) != 0) {
-        // A group this user may not give, or a medium that keeps none.
-        if (!FileSystemKeepsNone(errno)) return LastError();
-        mode &= ~S_IRWXG;
+    if (!error && like) {
+        if (::stat(path.c_str(), &st) != 0) return LastError();
+        if (DWORD err = GiveOwnerOf(path, st, *like)) return err;
+        mode &= ModeLetting(*like, st.st_uid, st.st_gid);
     }
     if (!error && ::chmod(path.c_str(), mode) != 0) {
         if (!FileSystemKeepsNone(errno)) return LastError();
@@ -338,13 +377,26 @@ DWORD GiveMode(const std::string& path, mode_t mode, std::optional<gid_t> group)
 
 } // namespace
 
-DWORD SetNewFileMode(const std::string& path) { return GiveMode(path, 0644 & ~CurrentUmask(), std::nullopt); }
+DWORD SetNewFileMode(const std::string& path) { return GiveMode(path, 0644 & ~CurrentUmask(), nullptr); }
 
 DWORD SetReplacingFileMode(const std::string& path, const std::string& replaced)
 {
     struct stat like {};
     if (::stat(replaced.c_str(), &like) != 0) return SetNewFileMode(path);
-    return GiveMode(path, (like.st_mode & 0777) | S_IRUSR | S_IWUSR, like.st_gid);
+    return GiveMode(path, (like.st_mode & 0777) | S_IRUSR | S_IWUSR, &like);
+}
+
+DWORD SetReadableBesideMode(const std::string& path, const std::string& beside)
+{
+    struct stat like {};
+    if (::stat(beside.c_str(), &like) != 0) return errno == ENOENT ? ERROR_SUCCESS : LastError();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return LastError();
+    if (DWORD err = GiveOwnerOf(path, st, like)) return err;
+    const mode_t mode =
+        (S_IRUSR | S_IWUSR | (like.st_mode & (S_IRGRP | S_IROTH))) & ModeLetting(like, st.st_uid, st.st_gid);
+    if (::chmod(path.c_str(), mode) != 0 && !FileSystemKeepsNone(errno)) return LastError();
+    return ERROR_SUCCESS;
 }
 
 DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting)

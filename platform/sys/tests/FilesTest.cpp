@@ -93,8 +93,9 @@ TEST(Files, AModeRefusedIsNoFailureForAFileThatCanBeWritten)
 }
 
 // A file made to replace another takes its mode and its group whatever the
-// umask; where this user may not give that group (not a member of it), the
-// group gets nothing rather than this user's own group getting its rights.
+// umask; where this user may not give that group (not a member of it), this
+// user's own group gets only what both the group and the others had, as its
+// members were one or the other.
 TEST(Files, AReplacingFileTakesTheModeAndTheGroupOfTheOneItReplaces)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
@@ -106,7 +107,7 @@ TEST(Files, AReplacingFileTakesTheModeAndTheGroupOfTheOneItReplaces)
         mode_t replacedMode, expected;
         gid_t expectedGroup;
     } cases[] = {{100, 0660, 0660, 100},     {100, 0444, 0644, 100}, {65534, 0604, 0604, 65534},
-                 {65534, 0640, 0640, 65534}, {0, 0660, 0600, 65534}, {0, 0664, 0604, 65534}};
+                 {65534, 0640, 0640, 65534}, {0, 0660, 0600, 65534}, {0, 0664, 0644, 65534}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.replacedGroup) + " " + std::to_string(c.replacedMode));
         const std::string replaced = dir.WriteFile("replaced", "old"), copy = dir.File("copy");
