@@ -107,7 +107,9 @@ public:
     // text as begin wrote it, whatever its stage byte), and locked there
     // (the dropped handle goes first, and its lock with it). The caller
     // proves the hold on the database first. ERROR_INVALID_DATA where the
-    // marker holds something else, and the dropped handle stays.
+    // marker holds something else, and the dropped handle stays;
+    // ERROR_SHARING_VIOLATION where another step of this workstation took
+    // the marker's lock meanwhile, and this object holds no marker any more.
     DWORD openAnew();
     // Removes the copy and what was made beside it, as the settling does.
     DWORD removeCopy();
