@@ -139,6 +139,8 @@ DWORD CDatabaseRestore::Advance(platform::db::ReplacementStage stage)
         platform::db::tryAgainWhileShareReconnects([&] {
             if (FAILED(KeepHold())) return true;
             DWORD again = replacement_->openAnew();
+            // A marker that is not this restore's any more is not written.
+            if (again == ERROR_INVALID_DATA || !replacement_->begun()) return true;
             if (!again) again = replacement_->advance(stage);
             if (!again) error = ERROR_SUCCESS;
             return !again || !replacement_->dropped();

@@ -1813,6 +1813,39 @@ const DropCase c_handleDrops[] = {
 INSTANTIATE_TEST_SUITE_P(Steps, HandlesDroppedAt, ::testing::ValuesIn(c_handleDrops),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The share drops the marker's handle as a revert writes its stage, and the
+// file under the marker's name holds another replacement's by then: it is
+// not written, the revert is told failed, and the restored database stays
+// in use.
+TEST_F(StepAgainTest, AMarkerThatHoldsAnotherReplacementIsNotWrittenAfterADrop)
+{
+    ASSERT_EQ(Restore(BackupThenChange()), S_OK);
+    const std::string marker = database + ".replacing";
+    const std::string other = "database replacement\nstage\tD\nkept\t/elsewhere/kept.mdb\ncopy\t/elsewhere/copy\n";
+    HRESULT told = S_OK;
+    {
+        const platform::sys::ScopedFileFault drop([&](FileOperation operation, const std::string& from,
+                                                      const std::string&) -> DWORD {
+            if (operation == FileOperation::Write && from == marker && platform::sys::FileExists(marker) &&
+                beacon::testing::ReadFile(marker) != other) {
+                beacon::testing::DropHandlesUnder(platform::sys::DirectoryOf(database), ESTALE);
+                const std::string fresh = files.WriteFile("other marker", other);
+                std::filesystem::copy_file(fresh, marker + ".other");
+                std::filesystem::rename(marker + ".other", marker);
+            }
+            return ERROR_SUCCESS;
+        });
+        told = restore->RevertDatabase();
+    }
+    beacon::testing::EndHandleDrops();
+    EXPECT_EQ(told, E_ODT_FILE_ERR) << ErrorLog();
+    EXPECT_EQ(beacon::testing::ReadFile(marker), other);
+    ASSERT_NE(key, 0u) << ErrorLog();
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
+    EXPECT_TRUE(platform::sys::FileExists(kept));
+    std::filesystem::remove(marker);
+}
+
 
 // A restore cut between its moves, then another program holding the
 // database kept aside at the next open: the open is refused as a database
