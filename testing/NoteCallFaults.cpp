@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "testing/DroppedHandles.h"
+
 namespace beacon::testing {
 
 namespace {
@@ -47,6 +49,7 @@ template <typename F> F Next(const char* name) { return reinterpret_cast<F>(::dl
 
 int Opened(const char* path, int flags, int fd)
 {
+    detail::HandleOpened(fd, path);
     if (fd < 0 || fd >= kDescriptors) return fd;
     bool isFolder = false;
     kinds[fd] = armed && InFolder(path, &isFolder) ? (isFolder || (flags & O_DIRECTORY) ? 2 : 1) : 0;
@@ -105,6 +108,7 @@ int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 ssize_t write(int fd, const void* data, size_t size)
 {
     static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (detail::HandleDropped(fd)) return -1;
     if (armed && KindOf(fd) == 1 && Strikes(NoteCall::Write)) return -1;
     return real(fd, data, size);
 }
@@ -112,6 +116,7 @@ ssize_t write(int fd, const void* data, size_t size)
 int fsync(int fd)
 {
     static const auto real = Next<int (*)(int)>("fsync");
+    if (detail::HandleDropped(fd)) return -1;
     if (armed && KindOf(fd) == 1 && Strikes(NoteCall::Flush)) return -1;
     if (armed && KindOf(fd) == 2 && Strikes(NoteCall::FolderSync)) return -1;
     return real(fd);
@@ -120,6 +125,7 @@ int fsync(int fd)
 int fdatasync(int fd)
 {
     static const auto real = Next<int (*)(int)>("fdatasync");
+    if (detail::HandleDropped(fd)) return -1;
     if (armed && KindOf(fd) == 1 && Strikes(NoteCall::Flush)) return -1;
     return real(fd);
 }
@@ -144,6 +150,7 @@ int close(int fd)
 {
     static const auto real = Next<int (*)(int)>("close");
     if (fd >= 0 && fd < kDescriptors) kinds[fd] = 0;
+    detail::HandleClosed(fd);
     return real(fd);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/DatabaseHold.h"
 #include "platform/db/DbInterfaces.h"
+#include "platform/db/ShareRetry.h"
 #include "platform/registry/Registry.h"
 
 using namespace VELDBACCESSLib;
@@ -392,15 +393,19 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
     if (SUCCEEDED(hr) && !kept) hr = SettleReplacement();
     if (SUCCEEDED(hr)) hr = OpenUnderHold();
     // The step that kept the hold has made its change, and the database it
-    // left is the one in use: a call on the share that failed once (the
-    // record of the hold or the database not read) is tried again before
-    // the open is told failed, as long as the hold is still kept.
+    // left is the one in use: a call on the share that failed (the record of
+    // the hold or the database not read, a share that dropped and
+    // reconnects) is tried again over a few seconds before the open is told
+    // failed, as long as the hold is still kept.
     if (FAILED(hr) && kept && HoldKept()) {
-        CloseDataConnection(CLIENT_SIDE_CURSOR);
-        CloseDataConnection(SERVER_SIDE_CURSOR);
         logCode(hr, "CoDatabaseAccess::Open - failed, tried again");
-        hr = KeptHoldStillHeld();
-        if (SUCCEEDED(hr)) hr = OpenUnderHold();
+        platform::db::tryAgainWhileShareReconnects([&] {
+            CloseDataConnection(CLIENT_SIDE_CURSOR);
+            CloseDataConnection(SERVER_SIDE_CURSOR);
+            hr = KeptHoldStillHeld();
+            if (SUCCEEDED(hr)) hr = OpenUnderHold();
+            return SUCCEEDED(hr) || !HoldKept();
+        });
     }
     if (FAILED(hr)) {
         // Nothing a failed Open took stays open, whichever step failed: the

@@ -99,6 +99,18 @@ public:
     // one the next start finds.
     DWORD advance(ReplacementStage stage);
     ReplacementStage stage() const { return stage_; }
+    // Whether the last advance failed as on a handle the share's client
+    // dropped when it reconnected (platform::db::handleDropped).
+    bool dropped() const { return droppedErrno_ != 0; }
+    // In place of a handle the share's client dropped: the marker is opened
+    // anew by its name, once what it holds proves it this object's (its
+    // text as begin wrote it, whatever its stage byte), and locked there
+    // (the dropped handle goes first, and its lock with it). The caller
+    // proves the hold on the database first. ERROR_INVALID_DATA where the
+    // marker holds something else, and the dropped handle stays;
+    // ERROR_SHARING_VIOLATION where another step of this workstation took
+    // the marker's lock meanwhile, and this object holds no marker any more.
+    DWORD openAnew();
     // Removes the copy and what was made beside it, as the settling does.
     DWORD removeCopy();
     // Removes the copy and what was made beside it (as the settling does),
@@ -113,6 +125,7 @@ private:
     std::filesystem::path database_, kept_, copy_;
     int fd_ = -1; // the marker, locked
     ReplacementStage stage_ = ReplacementStage::Copying;
+    int droppedErrno_ = 0; // the last advance's, where its handle was dropped
 };
 
 // What settleDatabaseReplacement found and did.

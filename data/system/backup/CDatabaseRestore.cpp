@@ -6,6 +6,7 @@
 #include "backup/RestoreFileCheck.h"
 #include "platform/com/ComPtr.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/ShareRetry.h"
 #include "platform/sys/FileModes.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StepNote.h"
@@ -127,6 +128,26 @@ HRESULT CDatabaseRestore::KeepHold()
     return hr;
 }
 
+DWORD CDatabaseRestore::Advance(platform::db::ReplacementStage stage)
+{
+    DWORD error = replacement_->advance(stage);
+    // A marker whose handle the share's client dropped is opened anew while
+    // the hold's record proves the database still this program's, and the
+    // stage written there, tried over a few seconds; the marker's own error
+    // stays the answer otherwise.
+    if (error && replacement_->dropped())
+        platform::db::tryAgainWhileShareReconnects([&] {
+            if (FAILED(KeepHold())) return true;
+            DWORD again = replacement_->openAnew();
+            // A marker that is not this restore's any more is not written.
+            if (again == ERROR_INVALID_DATA || !replacement_->begun()) return true;
+            if (!again) again = replacement_->advance(stage);
+            if (!again) error = ERROR_SUCCESS;
+            return !again || !replacement_->dropped();
+        });
+    return error;
+}
+
 HRESULT CDatabaseRestore::CloseDatabase()
 {
     // The database stays held while its file is replaced: no other program
@@ -166,7 +187,7 @@ HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT f
     NoteKeptForRevert(false);
     DWORD error = ERROR_SUCCESS;
     const bool done = replacement_ && replacement_->stage() == platform::db::ReplacementStage::Done;
-    if (done) error = replacement_->advance(platform::db::ReplacementStage::Reverting);
+    if (done) error = Advance(platform::db::ReplacementStage::Reverting);
     const bool stageNotKnown = error != ERROR_SUCCESS;
     if (!error) error = platform::db::moveDatabaseFile(keptPath_, database, true);
     if (error) {
@@ -191,7 +212,7 @@ HRESULT CDatabaseRestore::GiveUp(HRESULT failure)
         // The restore before this one stays done, its kept database waiting
         // for a revert: the marker says so again.
         DWORD error = replacement_->removeCopy();
-        if (!error) error = replacement_->advance(platform::db::ReplacementStage::Done);
+        if (!error) error = Advance(platform::db::ReplacementStage::Done);
         if (error)
             ReportFileError(error, FileFunction::MoveFile, "Error in removing the restore's copy in CDatabaseRestore::Restore()");
         return failure;
@@ -302,7 +323,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     // Keep the current database aside, then move the copy into its place;
     // each file moves with what belongs to it, or not while another program
     // holds it. The marker says each step before it is taken.
-    error = replacement_->advance(platform::db::ReplacementStage::MovingAside);
+    error = Advance(platform::db::ReplacementStage::MovingAside);
     if (error) {
         hr = GiveUp(ReportFileError(error, FileFunction::MoveFile,
                                     "Error in renaming current database file in CDatabaseRestore::Restore()"));
@@ -328,7 +349,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         return hr;
     }
     keptPath_ = kept;
-    error = replacement_->advance(platform::db::ReplacementStage::PlacingCopy);
+    error = Advance(platform::db::ReplacementStage::PlacingCopy);
     if (!error) error = platform::db::moveDatabaseFile(staged, database, false);
     if (error) {
         hr = ReportFileError(error, FileFunction::MoveFile, "Error in copying file in CDatabaseRestore::Restore()");
@@ -351,7 +372,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     error = replacement_->removeCopy();
     if (!error && (error = NoteKeptForRevert(true)))
         failed = "Error in noting the database kept aside in CDatabaseRestore::Restore()";
-    if (!error) error = replacement_->advance(platform::db::ReplacementStage::Done);
+    if (!error) error = Advance(platform::db::ReplacementStage::Done);
     if (error) {
         hr = ReportFileError(error, FileFunction::MoveFile, failed);
         if (FAILED(CloseDatabase())) return hr;
@@ -398,7 +419,7 @@ HRESULT CDatabaseRestore::Revert()
     using platform::db::ReplacementStage;
     const bool reverting = replacement_ && (replacement_->stage() == ReplacementStage::Done ||
                                             replacement_->stage() == ReplacementStage::Reverting);
-    const DWORD marked = reverting ? replacement_->advance(ReplacementStage::Reverting) : ERROR_SUCCESS;
+    const DWORD marked = reverting ? Advance(ReplacementStage::Reverting) : ERROR_SUCCESS;
     DWORD error = marked;
     bool moved = false;
     if (!error) {
@@ -415,7 +436,7 @@ HRESULT CDatabaseRestore::Revert()
         // again. Where it cannot, the next start may put the kept database
         // back: nothing is saved meanwhile into the one it would put aside.
         if (wasOpen && reverting && replacement_->stage() != ReplacementStage::Done)
-            if (const DWORD again = replacement_->advance(ReplacementStage::Done)) {
+            if (const DWORD again = Advance(ReplacementStage::Done)) {
                 ReportFileError(again, FileFunction::MoveFile,
                                 "Error in restoring initial database file in CDatabaseRestore::Revert()");
                 TellStageNotKnown("Revert()");

@@ -70,6 +70,9 @@ private:
     // With the database closed: takes or confirms the hold (logged when it
     // cannot), so nothing is moved unless this program holds the database.
     HRESULT KeepHold();
+    // Writes `stage` into the marker (DatabaseReplacement::advance), on a
+    // handle opened anew where the share's client dropped the marker's.
+    DWORD Advance(platform::db::ReplacementStage stage);
     // Opens the database and re-initialises the program's stores.
     HRESULT OpenDatabase();
     // Opens the database again after a failed step. The step's failure stays

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/StepNote.h"
 #include "testing/DatabaseFileFaults.h"
+#include "testing/DroppedHandles.h"
 #include "testing/FileCallFaults.h"
 #include "testing/FreshProcess.h"
 #include "testing/NoteCallFaults.h"
@@ -900,7 +902,23 @@ enum class RevertFault {
     MarkerFlushAndEveryCallAfter, // from that flush on (a full disk)
     FolderSyncAfterTheMove,      // the sync of the folder the kept database moved back into
     ReopenReadFailsOnce,         // the first read of the database put back (a share that did not answer once)
+    ReopenReadFailsTwice,        // its first two reads (a share that reconnects)
+    ReopenReadFailsThrice,       // its first three reads
 };
+
+// How many reads of the database put back fail.
+int ReopenReadsFailing(RevertFault fault)
+{
+    switch (fault) {
+    case RevertFault::ReopenReadFailsOnce: return 1;
+    case RevertFault::ReopenReadFailsTwice: return 2;
+    case RevertFault::ReopenReadFailsThrice: return 3;
+    case RevertFault::MarkerFlushFailsOnce:
+    case RevertFault::MarkerFlushAndEveryCallAfter:
+    case RevertFault::FolderSyncAfterTheMove: return 0;
+    }
+    return 0;
+}
 
 struct RevertFaultCase {
     const char* name;
@@ -918,13 +936,15 @@ TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
     const RevertFaultCase& c = GetParam();
     ASSERT_EQ(Restore(BackupThenChange()), S_OK);
     const std::string marker = database + ".replacing";
-    int markerWrites = 0, folderSyncs = 0;
-    bool failing = false, movedBack = false, readFailed = false;
-    if (c.fault == RevertFault::ReopenReadFailsOnce) beacon::testing::UseFaultableDatabaseFiles();
+    int markerWrites = 0, folderSyncs = 0, readsFailed = 0;
+    bool failing = false, movedBack = false;
+    const int readsFailing = ReopenReadsFailing(c.fault);
+    if (readsFailing > 0) beacon::testing::UseFaultableDatabaseFiles();
     {
         const beacon::testing::ScopedDatabaseRead read([&](const std::string& path) {
-            if (c.fault != RevertFault::ReopenReadFailsOnce || !movedBack || readFailed || path != database) return false;
-            return readFailed = true;
+            if (!movedBack || readsFailed == readsFailing || path != database) return false;
+            ++readsFailed;
+            return true;
         });
         platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from,
                                                  const std::string&) -> DWORD {
@@ -939,12 +959,14 @@ TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
             case RevertFault::FolderSyncAfterTheMove:
                 return operation == FileOperation::SyncFolder && ++folderSyncs == 1 ? ERROR_GEN_FAILURE
                                                                                      : ERROR_SUCCESS;
-            case RevertFault::ReopenReadFailsOnce: return ERROR_SUCCESS;
+            case RevertFault::ReopenReadFailsOnce:
+            case RevertFault::ReopenReadFailsTwice:
+            case RevertFault::ReopenReadFailsThrice: return ERROR_SUCCESS;
             }
             return ERROR_SUCCESS;
         });
-        EXPECT_EQ(restore->RevertDatabase(), c.told);
-        EXPECT_EQ(readFailed, c.fault == RevertFault::ReopenReadFailsOnce);
+        EXPECT_EQ(restore->RevertDatabase(), c.told) << ErrorLog();
+        EXPECT_EQ(readsFailed, readsFailing);
     }
     Names inUse;
     if (c.inUse) {
@@ -979,6 +1001,8 @@ const RevertFaultCase c_revertFaults[] = {
     {"MarkerFlushAndEveryCallAfterFail", RevertFault::MarkerFlushAndEveryCallAfter, E_ODT_DISK_FULL, nullptr},
     {"FolderSyncAfterTheMoveFails", RevertFault::FolderSyncAfterTheMove, S_OK, "Current"},
     {"ReopenReadFailsOnce", RevertFault::ReopenReadFailsOnce, S_OK, "Current"},
+    {"ReopenReadFailsTwice", RevertFault::ReopenReadFailsTwice, S_OK, "Current"},
+    {"ReopenReadFailsThrice", RevertFault::ReopenReadFailsThrice, S_OK, "Current"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reverts, RevertFaults, ::testing::ValuesIn(c_revertFaults),
@@ -1366,7 +1390,12 @@ protected:
         beacon::testing::UseFaultableDatabaseFiles();
         BackupRestoreTest::SetUp();
     }
+};
 
+// A step run again and again on the same database, and the program's
+// start after it.
+class StepAgainTest : public FaultableFilesTest {
+protected:
     // The database holds "Current" alone, and nothing else lies beside it;
     // before a revert, the backup is restored.
     void ResetDatabase(const std::string& backup, Step step)
@@ -1394,10 +1423,23 @@ protected:
             ASSERT_EQ(Restore(backup), S_OK);
         }
     }
-};
 
-class CallFaults : public FaultableFilesTest, public ::testing::WithParamInterface<CallFault> {
-protected:
+    // The program goes on with the database it was told is in use (`after`
+    // the step where it was told done, else `before`): it is open, holds
+    // that, and a save lands in it. What it holds then.
+    Names SaveIntoTheDatabaseToldInUse(HRESULT told, const Names& before, const Names& after)
+    {
+        [&] { ASSERT_NE(key, 0u) << std::hex << told << ErrorLog(); }();
+        if (HasFatalFailure()) return {};
+        Names saved = SUCCEEDED(told) ? after : before;
+        EXPECT_EQ(StoredNames(), saved) << std::hex << told << ErrorLog();
+        Add(mainStore.As<IPhysicians>(), "Saved");
+        saved.push_back("Saved");
+        std::sort(saved.begin(), saved.end());
+        EXPECT_EQ(NamesInFile(database), saved) << std::hex << told << ErrorLog();
+        return saved;
+    }
+
     // The program ends (its restore object with it) and starts again as far
     // as opening the database; its system data object takes the new key.
     void EndAndStartAgain(bool cut)
@@ -1410,6 +1452,12 @@ protected:
         ASSERT_EQ(mainStore->Initialize(key), S_OK);
         NewRestoreObject();
     }
+};
+
+class CallFaults : public StepAgainTest, public ::testing::WithParamInterface<CallFault> {
+protected:
+    using StepAgainTest::ResetDatabase;
+    void ResetDatabase(const std::string& backup) { ResetDatabase(backup, GetParam().step); }
 };
 
 TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
@@ -1532,7 +1580,7 @@ struct LockCallFault {
 
 void PrintTo(const LockCallFault& c, std::ostream* os) { *os << c.name; }
 
-class LockCallFaults : public FaultableFilesTest, public ::testing::WithParamInterface<LockCallFault> {};
+class LockCallFaults : public StepAgainTest, public ::testing::WithParamInterface<LockCallFault> {};
 
 TEST_P(LockCallFaults, WhatTheCallerIsToldIsWhatAFreshReaderFinds)
 {
@@ -1736,15 +1784,8 @@ TEST_P(ShareReconnectedAt, EveryCallLeavesWhatWasToldAndTheProgramGoesOn)
                     EXPECT_EQ(beacon::testing::ReadFile(target), "an older backup") << std::hex << told;
                 }
             }
-            // The program goes on with the database it was told is in use.
-            ASSERT_NE(key, 0u) << std::hex << told << ErrorLog();
-            const Names inUse = SUCCEEDED(told) ? after : before;
-            EXPECT_EQ(StoredNames(), inUse) << std::hex << told << ErrorLog();
-            Add(mainStore.As<IPhysicians>(), "Saved");
-            Names saved = inUse;
-            saved.push_back("Saved");
-            std::sort(saved.begin(), saved.end());
-            EXPECT_EQ(NamesInFile(database), saved);
+            const Names saved = SaveIntoTheDatabaseToldInUse(told, before, after);
+            if (HasFatalFailure()) return;
             EXPECT_EQ(Backup(later), S_OK) << ErrorLog();
             EXPECT_EQ(NamesInFile(later), saved);
             EXPECT_TRUE(HeldHere(record));
@@ -1777,6 +1818,125 @@ const CallFault c_reconnects[] = {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ShareReconnectedAt, ::testing::ValuesIn(c_reconnects),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The share's client drops every handle the process holds on the data
+// folder at each call of a revert and of a restore, the restore's marker,
+// the holder record and the engine's files alike: each answers EIO,
+// ENOTCONN or ESTALE from that call on, while files opened anew answer.
+// What the step tells is the database in use, now and at the next start:
+// the program has it open, its next save lands there, and the next start
+// opens that database with the save in it.
+enum class DropAt {
+    FileCall,   // each call the file seam is asked for (a move, a removal, a write, a folder's sync)
+    HandleCall, // each open of a file in the data folder and each call on a handle of one (reads too)
+};
+
+struct DropCase {
+    const char* name;
+    Step step;
+    DropAt at;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class HandlesDroppedAt : public StepAgainTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(HandlesDroppedAt, EveryCallTellsTheDatabaseInUseNowAndAtTheNextStart)
+{
+    const DropCase& c = GetParam();
+    const std::string backup = BackupThenChange();
+    const std::string folder = platform::sys::DirectoryOf(database);
+    const Names current{"Current"}, backedUp{"Backed up"};
+    const Names before = c.step == Step::Revert ? backedUp : current;
+    const Names after = c.step == Step::Restore ? backedUp : current;
+    for (const auto& [error, errorName] : {std::pair{EIO, "EIO"}, {ENOTCONN, "ENOTCONN"}, {ESTALE, "ESTALE"}}) {
+        int runs = 0;
+        for (int stage = 1;; ++stage) {
+            SCOPED_TRACE(std::string(errorName) + " from call " + std::to_string(stage));
+            ResetDatabase(backup, c.step);
+            if (HasFatalFailure()) return;
+            int calls = 0;
+            const auto call = [&, error = error](DropAt at) {
+                if (at == c.at && ++calls == stage) beacon::testing::DropHandlesUnder(folder, error);
+            };
+            std::pair<FileOperation, std::string> last{};
+            HRESULT told = S_OK;
+            {
+                const platform::sys::ScopedFileFault fileCalls(
+                    [&](FileOperation operation, const std::string& from, const std::string& to) -> DWORD {
+                        // A run of the engine's page writes to one file meets it at its first.
+                        const bool again = last.first == operation && last.second == from && to.empty();
+                        last = {operation, from};
+                        if (operation != FileOperation::Read && !(again && operation == FileOperation::Write))
+                            call(DropAt::FileCall);
+                        return ERROR_SUCCESS;
+                    });
+                const beacon::testing::ScopedHandleCalls handleCalls(folder, [&] { call(DropAt::HandleCall); });
+                told = c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
+            }
+            const bool reached = calls >= stage;
+            if (!reached) {
+                EXPECT_EQ(told, S_OK);
+            }
+            const Names saved = SaveIntoTheDatabaseToldInUse(told, before, after);
+            if (HasFatalFailure()) return;
+            // The next start opens the database with the save in it.
+            EndAndStartAgain(false);
+            beacon::testing::EndHandleDrops();
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(NamesInFile(database), saved) << std::hex << told << ErrorLog();
+            EXPECT_EQ(LeftBeside(), Names{});
+            ++runs;
+            if (!reached || HasFailure()) break;
+        }
+        RecordProperty(std::string("runs_") + errorName, runs);
+        EXPECT_GT(runs, 3);
+        if (HasFailure()) return;
+    }
+}
+
+const DropCase c_handleDrops[] = {
+    {"RevertAtEachHandleCall", Step::Revert, DropAt::HandleCall},
+    {"RevertAtEachFileCall", Step::Revert, DropAt::FileCall},
+    {"RestoreAtEachFileCall", Step::Restore, DropAt::FileCall},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, HandlesDroppedAt, ::testing::ValuesIn(c_handleDrops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The share drops the marker's handle as a revert writes its stage, and the
+// file under the marker's name holds another replacement's by then: it is
+// not written, the revert is told failed, and the restored database stays
+// in use.
+TEST_F(StepAgainTest, AMarkerThatHoldsAnotherReplacementIsNotWrittenAfterADrop)
+{
+    ASSERT_EQ(Restore(BackupThenChange()), S_OK);
+    const std::string marker = database + ".replacing";
+    const std::string other = "database replacement\nstage\tD\nkept\t/elsewhere/kept.mdb\ncopy\t/elsewhere/copy\n";
+    HRESULT told = S_OK;
+    {
+        const platform::sys::ScopedFileFault drop([&](FileOperation operation, const std::string& from,
+                                                      const std::string&) -> DWORD {
+            if (operation == FileOperation::Write && from == marker && platform::sys::FileExists(marker) &&
+                beacon::testing::ReadFile(marker) != other) {
+                beacon::testing::DropHandlesUnder(platform::sys::DirectoryOf(database), ESTALE);
+                const std::string fresh = files.WriteFile("other marker", other);
+                std::filesystem::copy_file(fresh, marker + ".other");
+                std::filesystem::rename(marker + ".other", marker);
+            }
+            return ERROR_SUCCESS;
+        });
+        told = restore->RevertDatabase();
+    }
+    beacon::testing::EndHandleDrops();
+    EXPECT_EQ(told, E_ODT_FILE_ERR) << ErrorLog();
+    EXPECT_EQ(beacon::testing::ReadFile(marker), other);
+    ASSERT_NE(key, 0u) << ErrorLog();
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
+    EXPECT_TRUE(platform::sys::FileExists(kept));
+    std::filesystem::remove(marker);
+}
+
 
 // A restore cut between its moves, then another program holding the
 // database kept aside at the next open: the open is refused as a database

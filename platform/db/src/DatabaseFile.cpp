@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/db/Connection.h"
+#include "platform/db/ShareRetry.h"
 #include "platform/db/src/Session.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/FileModes.h"
@@ -97,8 +98,15 @@ HeldDatabaseFile::~HeldDatabaseFile()
     sqlite3_close(db_);
 }
 
-DWORD moveDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to, bool replaceExisting)
+namespace {
+
+// One try of moveDatabaseFile. `again` says that holding a file failed as
+// a read on a handle the share's client dropped fails (an I/O error, or a
+// damaged file where the engine read EIO): nothing was moved, and both
+// files may be held anew.
+DWORD moveHeld(const std::filesystem::path& from, const std::filesystem::path& to, bool replaceExisting, bool& again)
 {
+    again = false;
     try {
         const HeldDatabaseFile moved(from);
         std::optional<HeldDatabaseFile> replaced;
@@ -122,8 +130,25 @@ DWORD moveDatabaseFile(const std::filesystem::path& from, const std::filesystem:
             synced = platform::sys::SyncDirectoryOf(from.string());
         return synced;
     } catch (const DbError& e) {
+        // The engine tells a read that failed with EIO as a damaged file.
+        again = (e.nativeError() & 0xff) == SQLITE_IOERR || (e.nativeError() & 0xff) == SQLITE_CORRUPT;
         return e.systemError() ? e.systemError() : ERROR_GEN_FAILURE;
     }
+}
+
+} // namespace
+
+DWORD moveDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to, bool replaceExisting)
+{
+    bool again = false;
+    DWORD error = moveHeld(from, to, replaceExisting, again);
+    // Both files are held anew, on handles opened after the share came back.
+    if (again)
+        tryAgainWhileShareReconnects([&] {
+            error = moveHeld(from, to, replaceExisting, again);
+            return !again;
+        });
+    return error;
 }
 
 namespace {
@@ -195,6 +220,28 @@ DWORD WriteAll(int fd, const std::string& data)
     return ERROR_SUCCESS;
 }
 
+// The marker's text at `stage`: the stage byte at kStageOffset.
+std::string MarkerText(ReplacementStage stage, const fs::path& kept, const fs::path& copy)
+{
+    return std::string(kMarkerHead) + "\n" + kStageKey + static_cast<char>(stage) + "\nkept\t" + kept.string() +
+           "\ncopy\t" + copy.string() + "\n";
+}
+
+// The whole of the file open as `fd`, read from its start: false on a
+// failed read (errno).
+bool ReadWhole(int fd, std::string& text)
+{
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 // The files a cut replacement made beside its copy, named after the copy:
 // its journal, the temporary files of copying it, and the reference
 // databases made to check it ("<copy>.reference", "-1", ..., with journals).
@@ -256,9 +303,7 @@ DWORD DatabaseReplacement::begin(std::optional<fs::path> copy)
     const int fd = OpenLocked(fresh, O_RDWR | O_CREAT);
     if (fd < 0) return errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : LastError();
     const fs::path newCopy = copy ? *copy : copy_;
-    const std::string text = std::string(kMarkerHead) + "\n" + kStageKey +
-                             static_cast<char>(ReplacementStage::Copying) + "\nkept\t" + kept_.string() + "\ncopy\t" +
-                             newCopy.string() + "\n";
+    const std::string text = MarkerText(ReplacementStage::Copying, kept_, newCopy);
     DWORD error = ::ftruncate(fd, 0) == 0 ? WriteAll(fd, text) : LastError();
     // Whoever may open the database settles a cut step by the marker, and
     // must read it whatever the umask of the user who began the step.
@@ -284,14 +329,52 @@ DWORD DatabaseReplacement::advance(ReplacementStage stage)
     const std::string marker = markerPath(database_).string();
     if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, marker, marker))
         return fault;
+    droppedErrno_ = 0;
     // One byte in place: a cut leaves the stage before or the stage after.
     const char byte = static_cast<char>(stage);
-    if (::pwrite(fd_, &byte, 1, kStageOffset) != 1) return errno ? LastError() : ERROR_WRITE_FAULT;
+    if (::pwrite(fd_, &byte, 1, kStageOffset) != 1) {
+        if (handleDropped(errno)) droppedErrno_ = errno;
+        return errno ? LastError() : ERROR_WRITE_FAULT;
+    }
     // Written: the next start may find it even though its flush fails.
     stage_ = stage;
     if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, marker, marker))
         return fault;
-    if (::fdatasync(fd_) != 0) return LastError();
+    if (::fdatasync(fd_) != 0) {
+        if (handleDropped(errno)) droppedErrno_ = errno;
+        return LastError();
+    }
+    return ERROR_SUCCESS;
+}
+
+DWORD DatabaseReplacement::openAnew()
+{
+    if (fd_ < 0) return ERROR_INVALID_HANDLE;
+    const fs::path marker = markerPath(database_);
+    const int fd = ::open(marker.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    std::string text;
+    if (!ReadWhole(fd, text)) {
+        const DWORD error = LastError();
+        ::close(fd);
+        return error;
+    }
+    const std::string written = MarkerText(stage_, kept_, copy_);
+    const auto at = static_cast<std::size_t>(kStageOffset);
+    if (text.size() != written.size() || !IsStage(text[at]) || text.compare(0, at, written, 0, at) != 0 ||
+        text.compare(at + 1, std::string::npos, written, at + 1) != 0) {
+        ::close(fd);
+        return ERROR_INVALID_DATA;
+    }
+    CloseLocked(fd_);
+    fd_ = -1;
+    if (const int err = platform::sys::TryLockWholeFile(fd); err != 0) {
+        // Another step of this workstation took the marker meanwhile.
+        ::close(fd);
+        return err == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : platform::sys::Win32ErrorFromErrno(err);
+    }
+    fd_ = fd;
+    droppedErrno_ = 0;
     return ERROR_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/db/ShareRetry.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/FileModes.h"
 #include "platform/sys/Files.h"
@@ -186,8 +187,10 @@ MadeRecord makeRecord(const std::filesystem::path& record, const HolderRecord& m
     return made;
 }
 
-int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc, struct stat* info,
-               std::int64_t* bornUtc)
+namespace {
+
+int readRecordOnce(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc, struct stat* info,
+                   std::int64_t* bornUtc)
 {
     text.clear();
     // Never waits for a writer: a pipe or device put in its place is refused, not read.
@@ -221,6 +224,18 @@ int readRecord(const std::filesystem::path& path, std::string& text, std::int64_
     }
     ::close(fd);
     return 0;
+}
+
+} // namespace
+
+int readRecord(const std::filesystem::path& path, std::string& text, std::int64_t* changedUtc, struct stat* info,
+               std::int64_t* bornUtc)
+{
+    const int err = readRecordOnce(path, text, changedUtc, info, bornUtc);
+    // A handle the share's client dropped between its open and its read:
+    // the record is read again on one opened anew.
+    if (!handleDropped(err)) return err;
+    return readRecordOnce(path, text, changedUtc, info, bornUtc);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
