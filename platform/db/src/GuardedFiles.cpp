@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/db/LayeredFile.h"
+#include "platform/db/ShareRetry.h"
 #include "platform/db/src/LastSeen.h"
 
 namespace platform::db::detail {
@@ -142,11 +143,6 @@ bool mayWrite(sqlite3_file* f)
     FileGuard* guard = file->guard.load();
     return !guard || guard->mayTouchWithinMoment();
 }
-
-// Whether `err`, the errno of a failed call on a handle, is what a share's
-// client answers on a handle opened before it dropped its connection and
-// reconnected.
-bool handleDropped(int err) { return err == EIO || err == ENOTCONN || err == ESTALE; }
 
 int noted(sqlite3_file* f, int rc)
 {
