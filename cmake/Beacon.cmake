@@ -69,17 +69,21 @@ set(BEACON_TEST_SHARDS
   VelOrviaData_tests=2)
 
 # A GoogleTest executable whose tests carry the label of their deliverable or layer.
-#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI | XVFB] [SHARDS n])
+#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI | XVFB] [SHARDS n]
+#                   [WINDOW_MANAGER name] [SCREENS WIDTHxHEIGHT[@scale] ...])
 # GUI tests run headless on the offscreen platform. XVFB tests need a real X
 # server: the program runs on a virtual display of its own
-# (testing/OnXvfb.sh), skipped when xvfb-run or xdotool is missing.
+# (testing/OnXvfb.sh), skipped when xvfb-run or xdotool is missing; with
+# WINDOW_MANAGER that window manager frames its windows there, and with
+# SCREENS the program runs once on a display of each size (1024x768 without),
+# a scale after @ enlarging its fonts and widgets (QT_SCALE_FACTOR).
 # CTest runs the program as one process with all its cases (start-up, Qt and
 # the modules it loads are paid once), or as `n` processes that each run every
 # n-th case (GoogleTest's sharding) where one process would hold up the suite.
 # GoogleTest's output names each failing case; brief output keeps a passing
 # program's log short.
 function(beacon_add_test target)
-  cmake_parse_arguments(T "GUI;XVFB" "LABEL;SHARDS" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(T "GUI;XVFB" "LABEL;SHARDS;WINDOW_MANAGER" "SOURCES;LINK;SCREENS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   # BEACON_TEST: the test programs share one compiled header set (PrecompiledHeaders.cmake).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BEACON_TEST TRUE)
@@ -105,11 +109,31 @@ function(beacon_add_test target)
     endforeach()
   endif()
   if(T_XVFB)
-    add_test(NAME ${target} COMMAND bash ${PROJECT_SOURCE_DIR}/testing/OnXvfb.sh $<TARGET_FILE:${target}>)
-    # xvfb-run -a picks a free display by looking for its lock file, so two
-    # started at once can pick the same one: the virtual-display tests take turns.
-    set_tests_properties(${target} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" SKIP_RETURN_CODE 77 TIMEOUT 300
+    if(T_WINDOW_MANAGER)
+      list(APPEND env "BEACON_XVFB_WINDOW_MANAGER=${T_WINDOW_MANAGER}")
+    endif()
+    if(NOT T_SCREENS)
+      set(T_SCREENS 1024x768)
+    endif()
+    list(GET T_SCREENS 0 first)
+    foreach(screen IN LISTS T_SCREENS)
+      # The first screen's test bears the target's name; the others add their screen.
+      set(name ${target})
+      if(NOT screen STREQUAL first)
+        set(name ${target}/${screen})
+      endif()
+      set(on ${env})
+      string(REGEX MATCH "^[0-9]+x[0-9]+" size ${screen})
+      list(APPEND on "BEACON_XVFB_SCREEN=${size}")
+      if(screen MATCHES "@(.+)$")
+        list(APPEND on "QT_SCALE_FACTOR=${CMAKE_MATCH_1}")
+      endif()
+      add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/testing/OnXvfb.sh $<TARGET_FILE:${target}>)
+      # xvfb-run -a picks a free display by looking for its lock file, so two
+      # started at once can pick the same one: the virtual-display tests take turns.
+      set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${on}" SKIP_RETURN_CODE 77 TIMEOUT 300
                                               RESOURCE_LOCK virtual_display)
+    endforeach()
     return()
   endif()
   if(T_SHARDS EQUAL 1)

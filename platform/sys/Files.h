@@ -64,7 +64,8 @@ DWORD CheckFolderWritable(const std::string& folder);
 
 // Creates a folder and every missing parent; an existing folder is success.
 // Each folder made lasts across a power cut before this returns (its parent
-// is synced); a sync that fails is told.
+// is synced); a sync that fails is told. A file system mounted read-only
+// gives ERROR_WRITE_PROTECT, as for a new file.
 DWORD CreateDirectories(const std::string& path);
 
 // Free bytes available to this user on the file system holding `path`, or

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class QMargins;
 class QRect;
 class QWidget;
 
@@ -55,8 +56,16 @@ gdi::RECT OuterRect(const QWidget& window);
 // this one.
 gdi::RECT FitInside(const gdi::RECT& rect, const gdi::RECT& area);
 // Puts the window's outer geometry at `placement`'s normal rectangle and
-// shows it in its show state (hidden for SW_HIDE).
+// shows it in its show state (hidden for SW_HIDE). A window manager frames a
+// window only once it is shown, and a frame's margins may change with its
+// state: where they change from those the placement was made with, the
+// frame is put at that rectangle again with the new ones, once.
 void SetWindowPlacement(QWidget& window, const WINDOWPLACEMENT& placement);
+// What the window manager's frame adds on each side of the top-level
+// window's client area: none until it has framed the window, also while its
+// frame is still being made (smaller than the client area). Does not create
+// the native window.
+QMargins FrameMarginsOf(const QWidget& window);
 // The work area of the monitor the window's frame is on (platform/gdi/
 // Monitors.h): the monitor less what the desktop keeps for itself (panels),
 // where a screen of that place tells it. Empty without monitors.

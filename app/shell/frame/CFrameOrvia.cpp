@@ -532,6 +532,8 @@ HKEY CFrameOrvia::UserKey() const
 void CFrameOrvia::TrackNormalRect()
 {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    // A frame smaller than its client area is one the window manager is still making.
+    if (!frameGeometry().contains(geometry())) return;
     normal_ = platform::ui::OuterRect(*this);
 }
 
@@ -541,13 +543,17 @@ void CFrameOrvia::FitToScreen()
     // are 0 until then, and change with the state (a maximised frame may
     // have no borders).
     const QRect area = platform::ui::WorkArea(*this);
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins frame = platform::ui::FrameMarginsOf(*this);
     QSize smallest(c_minFrameWidth, c_minFrameHeight);
     if (!area.isEmpty()) smallest = smallest.boundedTo(area.size());
     const QSize minimum =
         QSize(smallest.width() - frame.left() - frame.right(), smallest.height() - frame.top() - frame.bottom())
             .expandedTo(QSize(0, 0));
-    if (minimum != minimumSize()) setMinimumSize(minimum);
+    // Not framed yet (a window manager frames it once shown): the margins
+    // are unknown, and a smallest size taken without them would hold the
+    // client area at the frame's smallest size when the placement is made
+    // again with them. Nobody drags a window before it is framed.
+    if (!frame.isNull() && minimum != minimumSize()) setMinimumSize(minimum);
     // A frame placed (neither maximised nor minimised) that the window
     // manager's frame made larger than the work area, as a restore of 800 by
     // 600 does on a screen of that size, is made to fit it: looked at once
@@ -699,6 +705,8 @@ void CFrameOrvia::RestoreFramePlacement(const char* valueName, bool restoring)
         placement.flags = 0;
         // A restore already chose the state; it only takes the rectangle.
         if (restoring) placement.showCmd = platform::ui::SW_SHOWNORMAL;
+        // The smallest size by the frame's margins now (a restore changes them).
+        FitToScreen();
         placing_ = true;
         platform::ui::SetWindowPlacement(*this, placement);
         placing_ = false;
@@ -714,6 +722,8 @@ void CFrameOrvia::SaveWindowPosition(QWidget& window, const char* valueName)
 {
     try {
         const HKEY key = UserKey();
+        // The frame as it stands now: its window manager may have changed it since its last move.
+        if (&window == this) TrackNormalRect();
         WINDOWPLACEMENT placement =
             platform::ui::GetWindowPlacement(window, &window == this ? normal_ : platform::ui::OuterRect(window));
         if (&window == this && isMaximized()) {

@@ -3,6 +3,7 @@
 // byte for byte, the bar toggles with their check marks, help on menu items,
 // the custom-report menu filled and emptied with the navigation bars
 // and a frame that cannot load.
+#include "GraphReportOnFrame.h"
 #include "SheetDoubles.h"
 #include "ShellFixture.h"
 #include "VelBeaconBundle.h"
@@ -145,34 +146,15 @@ protected:
         QApplication::processEvents();
         return view;
     }
-    // A graph report's view made the frame's active one, its control naming
-    // test page `legendPage` as its legend page and `settingsPage` as its
-    // settings page; the pane owns the view, the bars hold the control.
     CViewOnScreen* ShowGraphReport(std::size_t legendPage, std::size_t settingsPage)
     {
-        using sheet_testing::TestReport;
-        platform::com::ComObject<TestReport>* made = nullptr;
-        EXPECT_EQ(platform::com::ComObject<TestReport>::Create(&made), S_OK);
-        platform::com::ComPtr<platform::com::ComObject<TestReport>> report;
-        report.Attach(made);
-        report->legendPages = {sheet_testing::kPageClasses[legendPage]};
-        report->settingsPages = {sheet_testing::kPageClasses[settingsPage]};
-        auto* view = new CViewOnScreen;
-        const std::vector<IUnknown*> objects{static_cast<IUnknown*>(report.Get())};
-        frame->GetLegendBar()->AddView(view, objects);
-        frame->GetSettingsBar()->AddView(view, objects);
-        frame->ActivateView(view);
-        QApplication::processEvents();
-        return view;
+        return shell_testing::ShowGraphReport(*frame, legendPage, settingsPage);
     }
     // A fresh frame shown maximised over a graph report whose legend page
     // (test page 0) is 160 by 220 and its settings page (test page 1) 315 by 255.
     CViewOnScreen* ShowMaximisedOverAGraphReport()
     {
-        sheet_testing::World().Reset();
-        sheet_testing::RegisterTestPages();
-        sheet_testing::World().scripts[0].size = {160, 220};
-        sheet_testing::World().scripts[1].size = {315, 255};
+        shell_testing::SizeTestPages();
         Load();
         frame->showMaximized();
         QApplication::processEvents();

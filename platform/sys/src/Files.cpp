@@ -464,7 +464,7 @@ DWORD CreateDirectories(const std::string& path)
         if (DWORD err = CreateDirectories(parent)) return err;
     }
     if (::mkdir(path.c_str(), 0755) != 0) {
-        if (errno != EEXIST) return LastError();
+        if (errno != EEXIST) return WriteError(errno);
     } else {
         // Made here: it lasts across a power cut once its parent is synced.
         // The trailing slash of a path is no folder of its own.

@@ -4,12 +4,14 @@
 #include "platform/sys/FileModes.h"
 
 #include "testing/FreshProcess.h"
+#include "testing/PermissionsBind.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +218,30 @@ TEST(Files, FoldersAndFreeSpace)
     EXPECT_EQ(GetFreeDiskSpace(dir.File("none"), freeBytes), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DirectoryOf("/a/b/c.so"), "/a/b");
     EXPECT_EQ(DirectoryOf("c.so"), ".");
+}
+
+// A folder made on a file system mounted read-only (a home on a read-only
+// medium) is refused as the medium's write protection, told apart from a
+// folder this user may not write to, as a new file there already is. Needs
+// the right to mount.
+TEST(Files, AFolderRefusedByAReadOnlyFileSystemIsWriteProtected)
+{
+    TempDir dir;
+    const std::string home = dir.File("home");
+    ASSERT_EQ(CreateDirectories(home), ERROR_SUCCESS);
+    if (::mount(home.c_str(), home.c_str(), nullptr, MS_BIND, nullptr) != 0) GTEST_SKIP() << "no right to mount here";
+    const bool readOnly = ::mount(nullptr, home.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    const DWORD folder = CreateDirectories(home + "/.config/beacon");
+    const DWORD file = CreateNewFile(home + "/file");
+    ::umount(home.c_str());
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(folder, ERROR_WRITE_PROTECT);
+    EXPECT_EQ(file, ERROR_WRITE_PROTECT);
+    EXPECT_FALSE(DirectoryExists(home + "/.config"));
+    // Where only the permissions refuse it, the access is denied.
+    ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+    beacon::testing::PermissionsBindThisThread bound;
+    EXPECT_EQ(CreateDirectories(home + "/.config/beacon"), bound.Ok() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS);
 }
 
 TEST(Files, SameFileSeesThroughEverySpelling)

@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QVariant>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -34,7 +36,7 @@ int GetInt(const std::uint8_t* bytes, std::size_t at) { return static_cast<std::
 QMargins FrameMargins(QWidget& window)
 {
     window.winId();
-    return window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+    return FrameMarginsOf(window);
 }
 
 // Moves its window into the work area until the window manager has framed
@@ -76,7 +78,108 @@ private:
     bool settled_ = false;
 };
 
+// Puts its window's frame where SetWindowPlacement placed it once the window
+// manager has framed the window. A place applies the frame's margins known
+// then: none before the window is first framed (its client area would stand
+// where its frame should, as large as the frame), those of the maximised
+// frame just after a restore. Once the margins differ from those applied,
+// the place is applied again with them, once; the user moves the window from
+// there on.
+class Placed : public QObject {
+public:
+    static Placed& Of(QWidget& window)
+    {
+        for (QObject* child : window.children())
+            if (auto* placed = dynamic_cast<Placed*>(child)) return *placed;
+        return *new Placed(window);
+    }
+    // The frame at `outer`, placed with `margins`.
+    void Applied(const QRect& outer, const QMargins& margins)
+    {
+        outer_ = outer;
+        margins_ = margins;
+        pending_ = true;
+        looks_ = 0;
+        Watch();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Expose: // the first comes once the window is framed; nothing moves then
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            Watch();
+            // Looked at once the events of the step are done.
+            Queue(0);
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    explicit Placed(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+    // The native window, once there, is watched too.
+    void Watch()
+    {
+        QWindow* handle = window_.windowHandle();
+        if (!handle || handle == watched_) return;
+        handle->installEventFilter(this);
+        watched_ = handle;
+    }
+    void Queue(int after)
+    {
+        if (!pending_ || queued_) return;
+        queued_ = true;
+        QTimer::singleShot(after, this, [this] {
+            queued_ = false;
+            Look();
+            // The margins may settle with no event of the window's: looked at
+            // again a while, until the frame is placed.
+            if (++looks_ < c_looks) Queue(c_lookPause);
+        });
+    }
+    void Look()
+    {
+        if (!pending_ || !window_.isVisible() || !window_.windowHandle()) return;
+        if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+        const QMargins margins = FrameMarginsOf(window_);
+        // Not framed yet (without a window manager never: the frame is the client area).
+        if (margins.isNull() || margins == margins_) return;
+        pending_ = false;
+        // The client area inside the frame at its place: the window's own
+        // idea of its frame may still be the one before. Moved first: the
+        // window may set its limits anew as it moves (a smallest size that
+        // counts the frame), before it takes its size.
+        const QPoint client = outer_.topLeft() + QPoint(margins.left(), margins.top());
+        window_.setGeometry(QRect(client, window_.size()));
+        window_.setGeometry(QRect(client, outer_.size().shrunkBy(margins)));
+    }
+
+    QWidget& window_;
+    QPointer<QWindow> watched_;
+    QRect outer_;
+    QMargins margins_;
+    bool pending_ = false;
+    bool queued_ = false;
+    int looks_ = 0;
+    static constexpr int c_looks = 40;
+    static constexpr int c_lookPause = 50; // ms
+};
+
 } // namespace
+
+QMargins FrameMarginsOf(const QWidget& window)
+{
+    const QMargins margins = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+    // While the window manager reparents the window, its frame may still be smaller than the client area.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) return {};
+    return margins;
+}
 
 int ReachablePosition(int at, int size, int first, int end)
 {
@@ -163,12 +266,13 @@ gdi::RECT FitInside(const gdi::RECT& rect, const gdi::RECT& area)
 void SetWindowPlacement(QWidget& window, const WINDOWPLACEMENT& placement)
 {
     const gdi::RECT& rect = placement.rcNormalPosition;
+    const QRect outer(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     const QMargins margins = FrameMargins(window);
     if (window.isMaximized() || window.isMinimized()) window.showNormal();
-    // A top-level window's position is its frame's; its size is the client's.
-    window.move(rect.left, rect.top);
-    window.resize(rect.right - rect.left - margins.left() - margins.right(),
-                  rect.bottom - rect.top - margins.top() - margins.bottom());
+    // The client area inside the frame, by the margins its window tells now
+    // (the widget's own idea of its frame may lag behind them).
+    window.setGeometry(QRect(outer.topLeft() + QPoint(margins.left(), margins.top()), outer.size().shrunkBy(margins)));
+    Placed::Of(window).Applied(outer, margins);
     switch (placement.showCmd) {
     case SW_HIDE: window.hide(); break;
     case SW_SHOWMINIMIZED: window.showMinimized(); break;
