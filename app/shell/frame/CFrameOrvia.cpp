@@ -549,11 +549,9 @@ void CFrameOrvia::FitToScreen()
     const QSize minimum =
         QSize(smallest.width() - frame.left() - frame.right(), smallest.height() - frame.top() - frame.bottom())
             .expandedTo(QSize(0, 0));
-    // Not framed yet (a window manager frames it once shown): the margins
-    // are unknown, and a smallest size taken without them would hold the
-    // client area at the frame's smallest size when the placement is made
-    // again with them. Nobody drags a window before it is framed.
-    if (!frame.isNull() && minimum != minimumSize()) setMinimumSize(minimum);
+    // Not framed yet (or no window manager), the margins count as none; the
+    // move or resize of the framing sets it again with them.
+    if (minimum != minimumSize()) setMinimumSize(minimum);
     // A frame placed (neither maximised nor minimised) that the window
     // manager's frame made larger than the work area, as a restore of 800 by
     // 600 does on a screen of that size, is made to fit it: looked at once
