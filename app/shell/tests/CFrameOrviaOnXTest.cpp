@@ -9,16 +9,21 @@
 // and font scale; skipped on the offscreen platform and where no window
 // manager frames the window.
 #include "GraphReportOnFrame.h"
+#include "PelControlsRegistration.h"
 #include "ShellFixture.h"
 #include "VelBeaconBundle.h"
 #include "WidgetApplicationFirst.h"
 
+#include "app/meter/CDlgDownloadSummary.h"
 #include "app/shell/frame/CFrameOrvia.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 #include "testing/RealInput.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -26,6 +31,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +217,54 @@ TEST_P(FrameLeftOnX, ComesBackWholeWhereAndAsLargeAsItWasLeft)
             (void)QTest::qWaitFor([this] { return frame->isMaximized(); }, 3000);
         }
         Exit();
+    }
+}
+
+// A download's summaries, one after another over the download's dialog on
+// the maximised frame, each open as Qt places them: centred over the dialog
+// under them, their frames whole on the work area. While the window manager
+// frames a dialog it may tell a passing place (the screen's corner), which
+// the dialog is not moved to; many dialogs, as it tells one now and then.
+TEST_F(FrameOnX, ADialogOpensCentredOverTheFrameEachTime)
+{
+    shell_testing::RegisterControls();
+    Start();
+    if (!Framed()) GTEST_SKIP() << "no window manager frames the window";
+    frame->showMaximized();
+    (void)QTest::qWaitFor([this] { return frame->isMaximized(); }, 3000);
+    Settle();
+    // The download's dialog under them, just shown, as the meter answers at once.
+    CDlgDownloadSummary under(&context, frame.get());
+    under.SetCounts(1, 0);
+    struct Opened {
+        QRect outer, over;
+    };
+    std::vector<Opened> opened;
+    QTimer::singleShot(0, &under, [&] {
+        for (int shown = 1; shown <= 60; ++shown) {
+            QWidget* parent = QApplication::activeModalWidget();
+            CDlgDownloadSummary summary(&context, parent);
+            summary.SetCounts(12, 0);
+            QTimer::singleShot(0, &summary, [&] {
+                // The frame as the window manager tells it (Qt's idea of it may lag).
+                const auto outer = [&] { return summary.geometry().marginsAdded(platform::ui::FrameMarginsOf(summary)); };
+                (void)QTest::qWaitFor([&] { return outer() != summary.geometry(); }, 3000);
+                Settle();
+                opened.push_back({outer(), parent ? parent->geometry() : QRect()});
+                summary.done(platform::ui::IDCANCEL);
+            });
+            (void)summary.DoModal();
+        }
+        under.done(platform::ui::IDCANCEL);
+    });
+    EXPECT_EQ(under.DoModal(), platform::ui::IDCANCEL);
+    ASSERT_EQ(opened.size(), 60u);
+    for (const Opened& o : opened) {
+        EXPECT_TRUE(area.contains(o.outer)) << "frame " << Text(o.outer) << " on the work area " << Text(area);
+        // Qt centres the client area and guesses the frame: near the centre, not at it.
+        const QPoint off = o.outer.center() - o.over.center();
+        EXPECT_LE(std::abs(off.x()), 60) << "frame " << Text(o.outer) << " over " << Text(o.over);
+        EXPECT_LE(std::abs(off.y()), 60) << "frame " << Text(o.outer) << " over " << Text(o.over);
     }
 }
 

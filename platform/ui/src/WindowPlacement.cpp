@@ -40,10 +40,20 @@ QMargins FrameMargins(QWidget& window)
 }
 
 // Moves its window into the work area until the window manager has framed
-// it, after each show (KeepReachable).
+// it, after each show (KeepReachable). While the window manager frames the
+// window, the place and frame it tells may be passing ones (the client area
+// at the screen's corner, a frame smaller than the client area): the window
+// is looked at once its moves have paused, and only a framed window counts
+// as placed.
 class Reachable : public QObject {
 public:
-    explicit Reachable(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+    explicit Reachable(QWidget& window) : QObject(&window), window_(window)
+    {
+        look_.setSingleShot(true);
+        look_.setInterval(c_pause);
+        connect(&look_, &QTimer::timeout, this, [this] { Fit(); });
+        window.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -51,10 +61,11 @@ protected:
         if (watched != &window_) return false;
         switch (event->type()) {
         case QEvent::Show: settled_ = false; break;
+        case QEvent::Hide: look_.stop(); break;
         case QEvent::Move:
         case QEvent::Resize:
             // A dialog put inside another window (a page) is no window of its own.
-            if (!settled_ && window_.isVisible() && window_.isWindow()) Fit();
+            if (!settled_ && window_.isVisible() && window_.isWindow()) look_.start();
             break;
         default: break;
         }
@@ -64,18 +75,22 @@ protected:
 private:
     void Fit()
     {
+        if (settled_ || !window_.isVisible() || !window_.isWindow()) return;
         const QRect area = WorkArea(window_);
         if (area.isEmpty()) return;
-        const QRect frame = window_.frameGeometry();
+        const QMargins margins = FrameMarginsOf(window_);
+        const QRect frame = window_.geometry().marginsAdded(margins);
         const QPoint to(ReachablePosition(frame.x(), frame.width(), area.left(), area.left() + area.width()),
                         ReachablePosition(frame.y(), frame.height(), area.top(), area.top() + area.height()));
         // Framed: the window manager has placed it, and the user moves it from here on.
-        settled_ = frame != window_.geometry();
+        settled_ = !margins.isNull();
         if (to != frame.topLeft()) window_.move(to);
     }
 
     QWidget& window_;
+    QTimer look_;
     bool settled_ = false;
+    static constexpr int c_pause = 50; // ms
 };
 
 // Puts its window's frame where SetWindowPlacement placed it once the window
